@@ -1,0 +1,88 @@
+// The main window's DataLogger graph window: creating it, listing the data
+// sets in its grid and drawing one of them.
+#include "app/UMain.h"
+
+#include "app/Clock.h"
+#include "app/Regional.h"
+#include "chart/ChartTypes.h"
+#include "chart/PESGraph.h"
+#include "graph/UGraph.h"
+#include "logger/DataSetsGrid.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+TfrmGraph* TfrmMain::ShowDataLoggerGraph()
+{
+    if (DataLoggerGraph) {
+        if (QWidget* sub = DataLoggerGraph->parentWidget())
+            sub->showNormal();
+        return DataLoggerGraph;
+    }
+    auto* graph = new TfrmGraph(*this);
+    graph->setWindowTitle(QLatin1String(TfrmGraph::DataLoggerCaption));
+    DataLoggerGraph = graph;
+    graph->pnlDataSets->show();
+    // A click or a key that moves the selection draws the chosen data set.
+    connect(graph->Grid2, &QTableWidget::cellClicked, this, &TfrmMain::Grid2Click);
+    connect(graph->Grid2, &QTableWidget::currentCellChanged, this, &TfrmMain::Grid2Click);
+
+    QMdiSubWindow* sub = addChild(graph);
+    const QSize client = MdiArea->viewport()->size();
+    sub->setGeometry(0, 0, client.width(), std::max(client.height() - 60, 200));
+    const TDateTime now = DateTime::fromQDateTime(Clock::current().now());
+    PrepareGraph(*graph->PESGraph1, 1, 130, 30, now + 500 * DateTime::OneSecond, now, 500);
+    sub->showNormal();
+    return graph;
+}
+
+void TfrmMain::FillDataSetsGrid()
+{
+    if (!DataLoggerGraph)
+        return;
+    QTableWidget& grid = *DataLoggerGraph->Grid2;
+    const QSignalBlocker quiet(grid);  // filling draws nothing; the caller draws
+    DataSetsGrid::fill(grid, DataSets);
+}
+
+void TfrmMain::Grid2Click()
+{
+    if (!DataLoggerGraph)
+        return;
+    if (const auto k = DataSetsGrid::selectedDataSet(*DataLoggerGraph->Grid2))
+        DrawDataSet(*k);
+}
+
+void TfrmMain::DrawDataSet(int k)
+{
+    TfrmGraph* graph = DataLoggerGraph;
+    if (!graph || k < 0 || k >= DataSets.dataSetCount())
+        return;
+    const int first = DataSets.firstReadingIndex(k);
+    const int n = DataSets.RecordCounts[k];
+    const int interval = DataSets.IntervalSecs[k];
+    const TDateTime start = DataSets.StartTimes[k];
+    const TDateTime end = start + double(n) * interval * DateTime::OneSecond;
+
+    PESGraph& chart = *graph->PESGraph1;
+    PrepareGraph(chart, 4, 100, -20, end, start, n);
+    graph->updateToolsForLayout();
+    chart.loadXDataII(DataSets.ReadingTimes.data() + first, 4 * qsizetype(n));
+    chart.loadYData(DataSets.Readings.data() + first, 4 * qsizetype(n));
+
+    graph->txtStartTime->setText(Regional::dateTimeText(start));
+    {
+        const QSignalBlocker quiet1(graph->ComboBox1);
+        const QSignalBlocker quiet2(graph->ComboBox2);
+        graph->ComboBox1->setCurrentIndex(interval / 60);
+        graph->ComboBox2->setCurrentIndex(interval % 60);
+    }
+    graph->txtDataNo->setText(QString::number(n));
+
+    chart.PEactions(sgUndoZoom);
+    chart.redraw();
+}

@@ -1,0 +1,465 @@
+#include "app/UMain.h"
+
+#include "app/AppPaths.h"
+#include "app/Prompts.h"
+#include "app/ToolIcons.h"
+#include "app/UAbout.h"
+#include "app/MeterPanelLink.h"
+#include "panel/PanelLayout.h"
+#include "panel/PanelPictures.h"
+#include "panel/UPanel.h"
+#include "graph/UGraph.h"
+#include "realtime/RealTimeRecorder.h"
+#include "logger/ErrorDialogUser.h"
+#include "logger/MainLoadWiring.h"
+#include "setup/MeterSetup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+TfrmMain* theMainWindow = nullptr;
+}
+
+TfrmMain* TfrmMain::instance()
+{
+    return theMainWindow;
+}
+
+TfrmMain::TfrmMain(TfrmAbout* splashScreen, QWidget* parent)
+    : QMainWindow(parent)
+    , splash(splashScreen)
+{
+    theMainWindow = this;
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("TQ612"));
+
+    MdiArea = new QMdiArea(this);
+    // Child windows may be moved anywhere without the frame growing scroll bars.
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    MdiArea->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(MdiArea);
+    connect(MdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::childActivated);
+
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+    for (QAction* a : {btnRun, Run1, btnDataLogger, LoadData1})
+        connect(a, &QAction::enabledChanged, this, &TfrmMain::explainMeterControls);
+
+    MainTimer.setInterval(1000);
+    MaxMinTimer.setInterval(500);
+    connect(&MaxMinTimer, &QTimer::timeout, this, &TfrmMain::MaxMinTimerTimer);
+    FrontPanelLink = std::make_unique<MeterPanelLink>(Link);
+
+    FormCreate();
+    RealTime = std::make_unique<RealTimeRecorder>(*this);
+    RealTime->setLink({[this] { return Link.Connected; },
+                       [this] { return Link.InMainTimer; },
+                       [this](int ticks) { Link.RateTicks = ticks; }});
+
+    DataLoggerLink = makeMainLoggerLink(*this);
+    DataLoggerDataSets = makeMainDataSets(*this);
+    DataLoggerUser = std::make_unique<ErrorDialogUser>();
+    DataLoggerLoad = std::make_unique<LoadCommand>(*DataLoggerLink, *DataLoggerDataSets, *DataLoggerUser,
+                                                   makeMainLoadHooks(*this));
+}
+
+TfrmMain::~TfrmMain()
+{
+    // The recorder goes before the child windows, so that tearing them down
+    // is not taken for the user closing them.
+    RealTime.reset();
+    if (theMainWindow == this)
+        theMainWindow = nullptr;
+}
+
+void TfrmMain::createActions()
+{
+    const auto make = [this](const QString& text, const char* name, void (TfrmMain::*handler)()) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    QStyle* s = style();
+
+    SpeedButton1 = make(QStringLiteral("Open File"), "SpeedButton1", &TfrmMain::Open1Click);
+    SpeedButton1->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
+    SpeedButton2 = make(QStringLiteral("Save to file"), "SpeedButton2", &TfrmMain::Save1Click);
+    SpeedButton2->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    btnPrint = make(QStringLiteral("Print"), "btnPrint", &TfrmMain::btnPrintClick);
+    btnPrint->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), s->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    btnDataLogger = make(QStringLiteral("Data Logger"), "btnDataLogger", &TfrmMain::LoadData1Click);
+    btnDataLogger->setIcon(s->standardIcon(QStyle::SP_ArrowDown));
+    btnOutputToGraph = make(QStringLiteral("Output Tabular to graph"), "btnOutputToGraph", &TfrmMain::btnOutputToGraphClick);
+    btnOutputToGraph->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
+    btnOutputToGraph->setEnabled(false);
+    btnRun = make(QStringLiteral("Start Graphing Real Time Data"), "btnRun", &TfrmMain::btnRunClick);
+    btnRun->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
+    btnRun->setEnabled(false);
+    btnStop = make(QStringLiteral("Stop Graphing Real Time Data"), "btnStop", &TfrmMain::btnStopClick);
+    btnStop->setIcon(s->standardIcon(QStyle::SP_MediaStop));
+    btnStop->setEnabled(false);
+    SpeedButton8 = make(QStringLiteral("Help"), "SpeedButton8", &TfrmMain::Contents1Click);
+    SpeedButton8->setIcon(ToolIcons::help());
+
+    Open1 = make(QStringLiteral("&Open"), "Open1", &TfrmMain::Open1Click);
+    Open1->setShortcut(QKeySequence::Open);
+    Save1 = make(QStringLiteral("&Save"), "Save1", &TfrmMain::Save1Click);
+    Save1->setShortcut(QKeySequence::Save);
+    Print1 = make(QStringLiteral("&Print"), "Print1", &TfrmMain::btnPrintClick);
+    Print1->setShortcut(QKeySequence::Print);
+    PrinterSetup1 = make(QStringLiteral("&Printer Setup"), "PrinterSetup1", &TfrmMain::PrinterSetup1Click);
+    Exit1 = make(QStringLiteral("E&xit"), "Exit1", &TfrmMain::Exit1Click);
+    Run1 = make(QStringLiteral("Run"), "Run1", &TfrmMain::btnRunClick);
+    Run1->setEnabled(false);
+    Stop1 = make(QStringLiteral("Stop"), "Stop1", &TfrmMain::btnStopClick);
+    Stop1->setEnabled(false);
+    LoadData1 = make(QStringLiteral("&Load "), "LoadData1", &TfrmMain::LoadData1Click);
+    Setup1 = make(QStringLiteral("&Setup"), "Setup1", &TfrmMain::Setup1Click);
+    Setup1->setVisible(false);
+    ControlPanel1 = make(QStringLiteral("&Control Panel"), "ControlPanel1", &TfrmMain::ControlPanel1Click);
+    ControlPanel1->setCheckable(true);
+    ControlPanel1->setChecked(true);
+    RealTimeGraph1 = make(QStringLiteral("Real Time &Graph"), "RealTimeGraph1", &TfrmMain::RealTimeGraph1Click);
+    RealTimeGraph1->setCheckable(true);
+    RealTimeGraph1->setChecked(true);
+    Tile1 = new QAction(QStringLiteral("&Tile"), this);
+    Tile1->setObjectName(QStringLiteral("Tile1"));
+    connect(Tile1, &QAction::triggered, MdiArea, &QMdiArea::tileSubWindows);
+    Cascade1 = new QAction(QStringLiteral("&Cascade"), this);
+    Cascade1->setObjectName(QStringLiteral("Cascade1"));
+    connect(Cascade1, &QAction::triggered, MdiArea, &QMdiArea::cascadeSubWindows);
+    Contents1 = make(QStringLiteral("&Contents"), "Contents1", &TfrmMain::Contents1Click);
+    Contents1->setShortcut(QKeySequence::HelpContents);
+    About1 = make(QStringLiteral("&About"), "About1", &TfrmMain::About1Click);
+}
+
+void TfrmMain::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    file->addAction(Open1);
+    file->addAction(Save1);
+    file->addSeparator();
+    file->addAction(Print1);
+    file->addAction(PrinterSetup1);
+    file->addSeparator();
+    file->addAction(Exit1);
+
+    QMenu* realTime = bar->addMenu(QStringLiteral("Real Time"));
+    realTime->setObjectName(QStringLiteral("RealTime1"));
+    realTime->addAction(Run1);
+    realTime->setToolTipsVisible(true);   // Run says why it is disabled
+    realTime->addAction(Stop1);
+
+    QMenu* logger = bar->addMenu(QStringLiteral("&Data Logger"));
+    logger->setObjectName(QStringLiteral("DataLogger1"));
+    logger->addAction(LoadData1);
+    logger->setToolTipsVisible(true);     // Load says why it is disabled
+    logger->addAction(Setup1);
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("View1"));
+    view->addAction(ControlPanel1);
+    view->addAction(RealTimeGraph1);
+
+    Window1 = bar->addMenu(QStringLiteral("&Window"));
+    Window1->setObjectName(QStringLiteral("Window1"));
+    // The window menu lists the open child windows below Tile and Cascade.
+    connect(Window1, &QMenu::aboutToShow, this, [this] {
+        Window1->clear();
+        Window1->addAction(Tile1);
+        Window1->addAction(Cascade1);
+        const auto windows = MdiArea->subWindowList();
+        if (!windows.isEmpty())
+            Window1->addSeparator();
+        int n = 1;
+        for (QMdiSubWindow* w : windows) {
+            QAction* a = Window1->addAction(QStringLiteral("&%1 %2").arg(n++).arg(w->windowTitle()));
+            a->setCheckable(true);
+            a->setChecked(w == MdiArea->activeSubWindow());
+            connect(a, &QAction::triggered, MdiArea, [this, w] { MdiArea->setActiveSubWindow(w); });
+        }
+    });
+    Window1->addAction(Tile1);
+    Window1->addAction(Cascade1);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    help->addAction(Contents1);
+    help->addSeparator();
+    help->addAction(About1);
+}
+
+void TfrmMain::createToolBar()
+{
+    Panel1 = addToolBar(QStringLiteral("Tools"));
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setMovable(false);
+    Panel1->setIconSize(QSize(24, 24));
+    Panel1->addAction(SpeedButton1);
+    Panel1->addAction(SpeedButton2);
+    Panel1->addAction(btnPrint);
+    Panel1->addSeparator();
+    Panel1->addAction(btnDataLogger);
+    Panel1->addAction(btnOutputToGraph);
+    Panel1->addSeparator();
+    Panel1->addAction(btnRun);
+    Panel1->addAction(btnStop);
+    Panel1->addSeparator();
+    Panel1->addAction(SpeedButton8);
+    Panel1->addSeparator();
+
+    ComboBoxDeviceName = new QComboBox(Panel1);
+    ComboBoxDeviceName->setObjectName(QStringLiteral("ComboBoxDeviceName"));
+    ComboBoxDeviceName->setEditable(true);
+    ComboBoxDeviceName->setInsertPolicy(QComboBox::NoInsert);
+    ComboBoxDeviceName->setMinimumWidth(160);
+    ComboBoxDeviceName->setToolTip(QStringLiteral("ComPort"));
+    ComboBoxDeviceName->lineEdit()->setPlaceholderText(QStringLiteral("ComPort"));
+    Panel1->addWidget(ComboBoxDeviceName);
+}
+
+void TfrmMain::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    StatusPanel0 = new QLabel(bar);
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    StatusPanel0->setFixedWidth(150);
+    StatusPanel1 = new QLabel(bar);
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    StatusPanel1->setMinimumWidth(50);
+    bar->addPermanentWidget(StatusPanel0);
+    bar->addPermanentWidget(StatusPanel1);
+}
+
+void TfrmMain::FormCreate()
+{
+    Settings = AppSettings::load();
+
+    // ---- Meter link: the port list and Comm1's device ----
+    QStringList ports;
+    TComPort::ListPorts(ports);
+    ComboBoxDeviceName->addItems(ports);
+    selectPort(0);
+    Comm1.setDeviceName(ports.isEmpty() ? QString() : TComPort::devicePathFor(ports.first()));
+    // A pick from the list and every keystroke in it change the port.
+    connect(ComboBoxDeviceName, &QComboBox::currentTextChanged, this, &TfrmMain::ComboBoxDeviceNameChange);
+    // ---- end meter link ----
+
+    // Drawn for the densest screen: sharp there, smoothly reduced elsewhere.
+    const qreal ratio = qApp->devicePixelRatio();
+    for (int i = 0; i < 4; ++i)
+        BatteryBitmaps[i] = PanelPictures::mark(QStringLiteral("BAT%1").arg(i), PanelLayout::Battery.size(), ratio);
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shownOnce)
+        return;
+    shownOnce = true;
+    // Let the maximised frame take its size before the children are laid out.
+    QTimer::singleShot(0, this, &TfrmMain::FormShow);
+}
+
+void TfrmMain::FormShow()
+{
+    DocumentFolder = AppPaths::makeDocumentFolder();
+    XExtensionStep = 10 * DateTime::OneSecond;
+
+    // ---- Child windows created at start-up: the real-time graph and the front panel ----
+    // (created here, before the probe, so that the probe can show the link state on them)
+    RealTime->CreateRealTimeGraph();
+    createFrontPanel();
+    layOutRealTimeGraphBesidePanel();
+    // ---- end child windows ----
+
+    // ---- Meter link: find the meter, start the live frames, start the watchdog ----
+    Link.ProbePorts();
+    MainTimer.start();
+    // ---- end meter link ----
+
+    if (splash)
+        splash->close();
+    // Samples of a run that never ended properly are offered back.
+    RealTime->offerRecovery();
+}
+
+QMdiSubWindow* TfrmMain::addChild(QWidget* child)
+{
+    QMdiSubWindow* sub = MdiArea->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    return sub;
+}
+
+QWidget* TfrmMain::activeChild() const
+{
+    QMdiSubWindow* sub = MdiArea->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+bool TfrmMain::closeChildren()
+{
+    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
+        if (!sub->close())
+            return false;
+    }
+    return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (!closeChildren()) {
+        event->ignore();
+        return;
+    }
+    FormCloseQuery();
+    FormClose();
+    event->accept();
+}
+
+void TfrmMain::FormCloseQuery()
+{
+    // Never close the port in the middle of handling a frame.
+    while (Link.InReceive)
+        QApplication::processEvents();
+    MainTimer.stop();
+    Comm1.Close();
+}
+
+void TfrmMain::FormClose()
+{
+    Settings.LastConnectedModel = MeterModel;
+    Settings.save();
+    RealTime->programClosing();
+}
+
+// File > Exit closes the main window the normal way, so that no child window
+// loses unsaved data without being asked and the settings are written.
+void TfrmMain::Exit1Click()
+{
+    close();
+}
+
+void TfrmMain::PrinterSetup1Click()
+{
+    if (!Printer)
+        Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (Prompts::current().pageSetupDialog(*Printer))
+        PrinterChosen = true;
+}
+
+void TfrmMain::Contents1Click()
+{
+    // A missing guide or browser is not reported.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(AppPaths::helpFile()));
+}
+
+void TfrmMain::About1Click()
+{
+    TfrmAbout about(this);
+    Prompts::current().exec(about);
+}
+
+void TfrmMain::RealTimeGraph1Click()
+{
+    if (RealTimeGraph) {
+        RealTimeGraph1->setChecked(true);   // the item stays checked while the window exists
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(RealTimeGraph->parentWidget()))
+            sub->showNormal();
+        return;
+    }
+    RealTime->CreateRealTimeGraph();
+}
+void TfrmMain::btnRunClick()
+{
+    RealTime->Run();
+}
+
+void TfrmMain::btnStopClick()
+{
+    RealTime->Stop();
+}
+
+void TfrmMain::takeSample(TDateTime tickTime, const std::array<float, 4>& readings)
+{
+    RealTime->sampleDue(tickTime, readings);
+}
+void TfrmMain::LoadData1Click()
+{
+    DataLoggerLoad->LoadData1Click();
+}
+
+bool TfrmMain::DataLoggerLoading() const
+{
+    return DataLoggerLoad && DataLoggerLoad->running();
+}
+// ---- Front panel -------------------------------------------------------------------
+
+void TfrmMain::createFrontPanel()
+{
+    auto* panel = new TfrmPanel(PanelHost{*FrontPanelLink, MaxMinTimer, BatteryBitmaps, MaxMinState});
+    QMdiSubWindow* frame = addChild(panel);   // the frame window owns the panel
+    TfrmPanel::fitFrame(*frame);
+    frame->move(0, 0);
+    connect(panel, &TfrmPanel::activated, this, [this] { btnOutputToGraph->setEnabled(false); });
+    connect(panel, &TfrmPanel::closed, this, [this] {
+        FrontPanel = nullptr;
+        ControlPanel1->setChecked(false);
+    });
+    frame->show();
+    FrontPanel = panel;
+    ControlPanel1->setChecked(true);
+}
+
+void TfrmMain::layOutRealTimeGraphBesidePanel()
+{
+    if (!RealTimeGraph || !FrontPanel)
+        return;
+    auto* graphFrame = qobject_cast<QMdiSubWindow*>(RealTimeGraph->parentWidget());
+    auto* panelFrame = qobject_cast<QMdiSubWindow*>(FrontPanel->parentWidget());
+    if (!graphFrame || !panelFrame)
+        return;
+    const int left = panelFrame->width();
+    graphFrame->setGeometry(left, 0, std::max(200, MdiArea->width() - left - 5),
+                            std::max(200, MdiArea->height() - 5));
+    RealTimeGraph->setFocus();
+}
+
+void TfrmMain::ControlPanel1Click()
+{
+    if (FrontPanel) {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(FrontPanel->parentWidget()))
+            frame->showNormal();
+        ControlPanel1->setChecked(true);   // the menu click toggled it
+        return;
+    }
+    createFrontPanel();
+}
+
+void TfrmMain::MaxMinTimerTimer()
+{
+    MaxMinState.MaxMinTimerTimer(FrontPanel.data());
+}

@@ -57,6 +57,11 @@ QByteArray DownloadServer::sendBlock(int index)
     std::vector<SendPause> pauses;  // offsets in `out`
     if (pauseEvery > 0 && (index + 1) % pauseEvery == 0)
         pauses.push_back({pauseAt, pauseMs});
+    if (hiccupEvery > 0 && std::uniform_int_distribution<int>(1, hiccupEvery)(hiccups) == 1) {
+        // Before any byte but the first: a pause before it is a late answer.
+        const int at = std::uniform_int_distribution<int>(1, 64)(hiccups);
+        pauses.push_back({at, std::uniform_int_distribution<int>(ShortestHiccupMs, LongestHiccupMs)(hiccups)});
+    }
     for (const BlockFault& f : faults) {
         if (f.block != index || earlier >= f.times)
             continue;

@@ -16,6 +16,7 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace metersim {
@@ -72,6 +73,13 @@ public:
     int pauseEvery = 0;
     int pauseMs = 40;
     int pauseAt = 32;
+    // A sender that hiccups, its host busy for a moment: about one block in
+    // `hiccupEvery` (0: none), chosen at random, waits 20 to 90 ms before a
+    // random byte of it. The same seed gives the same hiccups.
+    int hiccupEvery = 0;
+    void seedHiccups(unsigned seed) { hiccups.seed(seed); }
+    static constexpr int ShortestHiccupMs = 20;
+    static constexpr int LongestHiccupMs = 90;
     // How long after its command the latest answer starts.
     int answerDelayMs() const { return lastDelayMs; }
     // The pauses inside the latest answer, in order.
@@ -106,6 +114,7 @@ private:
     int lastDelayMs = 0;
     std::vector<SendPause> lastPauses;
     QByteArray pending;  // bytes of an incomplete command frame
+    std::mt19937 hiccups{612};
 };
 
 } // namespace metersim

@@ -55,6 +55,8 @@ MeterSim::MeterSim(Options options)
     download.lateAckMs = opts.lateAckMs;
     download.pauseEvery = opts.pauseEvery;
     download.pauseMs = opts.pauseMs;
+    download.hiccupEvery = opts.hiccupEvery;
+    download.seedHiccups(opts.hiccupSeed);
     installLinkCommands(*this);
     installKeyCommands(*this);
     installDownloadCommands(*this);

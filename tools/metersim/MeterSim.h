@@ -26,7 +26,8 @@
 // With an adapter model (Options::adapter, setAdapter()) everything the meter
 // sends reaches the terminal in chunks on a latency timer, as through a USB
 // serial adapter; Options::lateAckEvery makes it answer download
-// acknowledgements late, Options::pauseEvery pause inside download blocks.
+// acknowledgements late, Options::pauseEvery pause inside download blocks,
+// Options::hiccupEvery pause inside random ones.
 //
 // A loop thread does the I/O; handlers run on it with the meter locked, so
 // inside a handler meter() and send() may be used freely. From other threads
@@ -63,6 +64,8 @@ struct Options {
     int lateAckMs = 150;             // ... this long after it came
     int pauseEvery = 0;              // every n-th download block pauses inside (0: none)
     int pauseMs = 40;                // ... this long
+    int hiccupEvery = 0;             // about one download block in n, at random, pauses 20 to 90 ms (0: none)
+    unsigned hiccupSeed = 612;       // ... chosen by this seed
 };
 
 class MeterSim {

@@ -82,8 +82,17 @@ int main(int argc, char* argv[])
                                                 QStringLiteral("n"), QStringLiteral("0"));
     QCommandLineOption pauseMs = withDefault(QStringLiteral("pause-ms"), QStringLiteral("How long such a pause lasts."),
                                              QStringLiteral("ms"), QStringLiteral("40"));
+    QCommandLineOption hiccupEvery = withDefault(QStringLiteral("hiccup-every"),
+                                                 QStringLiteral("Hiccup inside about one block in n of a download, "
+                                                                "chosen at random: a pause of 20 to 90 ms before a "
+                                                                "random byte, as a sender whose host is busy for a "
+                                                                "moment (0: never)."),
+                                                 QStringLiteral("n"), QStringLiteral("0"));
+    QCommandLineOption hiccupSeed = withDefault(QStringLiteral("hiccup-seed"),
+                                                QStringLiteral("Seed of the hiccups: the same seed repeats them."),
+                                                QStringLiteral("seed"), QStringLiteral("612"));
     parser.addOptions({model, rate, badIdentify, noRegister, keepAlive, memory, emptyMemory, unpaced, chunk, latency,
-                       lateAckEvery, lateAckMs, pauseEvery, pauseMs});
+                       lateAckEvery, lateAckMs, pauseEvery, pauseMs, hiccupEvery, hiccupSeed});
     parser.process(app);
 
     metersim::Options options;
@@ -102,6 +111,8 @@ int main(int argc, char* argv[])
     options.lateAckMs = std::clamp(parser.value(lateAckMs).toInt(), 0, 10000);
     options.pauseEvery = std::max(0, parser.value(pauseEvery).toInt());
     options.pauseMs = std::clamp(parser.value(pauseMs).toInt(), 0, 10000);
+    options.hiccupEvery = std::max(0, parser.value(hiccupEvery).toInt());
+    options.hiccupSeed = parser.value(hiccupSeed).toUInt();
     if (parser.isSet(memory) && parser.isSet(emptyMemory)) {
         std::fprintf(stderr, "tq612-metersim: --memory and --empty-memory exclude each other\n");
         return 2;

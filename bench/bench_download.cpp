@@ -111,15 +111,15 @@ struct Line {
 };
 // Bytes reach the program up to 2 ms late, each after the one before.
 constexpr double OrdinaryJitterMs = 2;
-// The adapters' lines may be no slower than before the window followed what
-// recurs; their goals are the figures measured then.
+// The last three adapters' lines may be no slower than before the window
+// followed what recurs: their goals are the figures measured then.
 const Line Lines[] = {
     {"direct 9600 baud, 2 ms jitter", {0, 0, OrdinaryJitterMs}, 0, 0.80, 12},
     {"direct, 2 ms jitter, a 20-90 ms hiccup in one block of 12", {0, 0, OrdinaryJitterMs}, 12, 0.87, 12, 20},
     {"adapter 62-byte chunks, 16 ms timer", {62, 16}, 0, 1.05},
-    {"adapter 13-byte chunks, 16 ms timer", {13, 16}, 0, 1.15},
-    {"adapter 64-byte chunks, 40 ms timer", {64, 40}, 0, 1.5},
-    {"adapter 5-byte chunks, 40 ms timer", {5, 40}, 0, 1.5},
+    {"adapter 13-byte chunks, 16 ms timer", {13, 16}, 0, 0.955},
+    {"adapter 64-byte chunks, 40 ms timer", {64, 40}, 0, 1.408},
+    {"adapter 5-byte chunks, 40 ms timer", {5, 40}, 0, 1.236},
 };
 
 void planHiccups(DownloadServer& meter, const Line& line)
@@ -139,7 +139,7 @@ double quantile(std::vector<double> values, double q)
 void goal(const Line& line, const char* what, double value, double limit, const char* unit)
 {
     if (limit > 0)
-        std::printf("bench_download: %s: %s %.3g%s, goal <= %.3g%s: %s\n", line.name, what, value, unit, limit, unit,
+        std::printf("bench_download: %s: %s %.4g%s, goal <= %.4g%s: %s\n", line.name, what, value, unit, limit, unit,
                     value <= limit ? "within goal" : "NOT within goal");
 }
 
@@ -157,9 +157,15 @@ void report(benchmark::State& state, const Line& line, int bytes, double seconds
     state.counters["wait_median_ms"] = quantile(waits, 0.5);
     state.counters["wait_mean_ms"] = meanWait;
     state.counters["wait_p90_ms"] = quantile(waits, 0.9);
-    std::printf("bench_download: %s: whole %.1f s = %.3f of the protocol's pace; wait behind a block median %.0f ms, "
-                "mean %.1f ms, p90 %.0f ms\n",
-                line.name, seconds, ratio, quantile(waits, 0.5), meanWait, quantile(waits, 0.9));
+    // The same download had the program waited only the protocol's 10 ms
+    // behind each block: the line's own time, which no window can beat.
+    const double beyondPause = std::accumulate(waits.begin(), waits.end(), 0.0,
+                                               [](double sum, double w) { return sum + std::max(0.0, w - 10); });
+    state.counters["pace_ratio_line_alone"] = (seconds - beyondPause / 1000) / pace;
+    std::printf("bench_download: %s: whole %.1f s = %.3f of the protocol's pace (%.3f with only the protocol's 10 ms "
+                "behind each block); wait behind a block median %.0f ms, mean %.1f ms, p90 %.0f ms\n",
+                line.name, seconds, ratio, (seconds - beyondPause / 1000) / pace, quantile(waits, 0.5), meanWait,
+                quantile(waits, 0.9));
     goal(line, "whole time / pace", ratio, line.paceGoal, "");
     goal(line, "mean wait", meanWait, line.meanWaitGoalMs, " ms");
     goal(line, "p90 wait", quantile(waits, 0.9), line.p90WaitGoalMs, " ms");

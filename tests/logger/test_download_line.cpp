@@ -3,7 +3,7 @@
 // acknowledgements answered late, stray and lost bytes on the line, and a
 // meter that pauses inside its blocks now and then. A block read out of step
 // must never come back as success, and the download keeps the protocol's own
-// pace, and comes back to it soon after a pause.
+// pace: a pause of the meter costs its own block, not the blocks after it.
 #include "FakeLinePort.h"
 #include "LineFaults.h"
 #include "MemoryImageBuilder.h"
@@ -122,13 +122,44 @@ struct Row {
     Pauses pauses;
 };
 
+const char* nameOf(Fault fault)
+{
+    static const char* names[] = {"NoFault", "MatchingByteBeforeHeader", "MatchingByteBeforeData",
+                                  "FiveBytesBeforeData", "LostByteInData", "MatchingByteAndPauseInThatBlock"};
+    return names[int(fault)];
+}
+
 std::string rowName(const ::testing::TestParamInfo<Row>& info)
 {
-    static const char* faults[] = {"NoFault", "MatchingByteBeforeHeader", "MatchingByteBeforeData",
-                                   "FiveBytesBeforeData", "LostByteInData", "MatchingByteAndPauseInThatBlock"};
     static const char* pauses[] = {"", "_RarePauses", "_PauseEveryPage"};
-    return std::string(info.param.line.name) + "_" + faults[int(info.param.fault)]
+    return std::string(info.param.line.name) + "_" + nameOf(info.param.fault)
         + (info.param.lateAckEvery ? "_LateAnswers" : "") + pauses[int(info.param.pauses)];
+}
+
+// A failing row reads as its line, fault and pauses, not as the row's bytes.
+void PrintTo(const Line& line, std::ostream* os)
+{
+    *os << line.name << " (";
+    if (line.adapter.active())
+        *os << "adapter of " << line.adapter.chunk << "-byte chunks, " << line.adapter.latencyMs << " ms timer";
+    else
+        *os << "no adapter";
+    if (line.adapter.jitterMs > 0)
+        *os << ", " << line.adapter.jitterMs << " ms jitter";
+    *os << (line.paced ? ", 9600 baud)" : ", unpaced)");
+}
+
+void PrintTo(const Row& row, std::ostream* os)
+{
+    static const char* pauses[] = {"none", "rare, 20 to 100 ms", "100 ms in every 64th block"};
+    *os << "line ";
+    PrintTo(row.line, os);
+    *os << ", fault " << nameOf(row.fault) << ", late answers ";
+    if (row.lateAckEvery)
+        *os << "to one acknowledgement in " << row.lateAckEvery;
+    else
+        *os << "none";
+    *os << ", pauses " << pauses[int(row.pauses)];
 }
 
 std::vector<Row> allRows()
@@ -215,6 +246,13 @@ struct PaceRow {
     double mostOfProtocolPace;
 };
 
+void PrintTo(const PaceRow& row, std::ostream* os)
+{
+    *os << "line ";
+    PrintTo(row.line, os);
+    *os << ", at most " << row.mostOfProtocolPace << " of the protocol's pace";
+}
+
 // The program time from each acknowledgement to the next, block by block,
 // of a download without faults.
 std::vector<qint64> blockTimes(const FakeLinePort& port, int blocks)
@@ -261,9 +299,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, DownloadPace, ::testing::Values(
     PaceRow{Chunks5Every40ms, 1.5}),
     [](const ::testing::TestParamInfo<PaceRow>& info) { return std::string(info.param.line.name); });
 
-// Something slows a few blocks: a pause of the meter, a wake-up of the
-// program kept off the processor, window messages that take long. The
-// blocks after it come back to the line's own pace.
+// Something slows a block: a pause of the meter, a wake-up of the program
+// kept off the processor, window messages that take long. The blocks after
+// it keep the line's own pace.
 constexpr int DisturbedBlock = 30;
 constexpr int SlowMessagesMs = 30;
 
@@ -274,39 +312,37 @@ struct Disturbance {
     int pauseMs = 0;
     std::vector<FakeLinePort::LateWake> lateWakes;
     int slowMessagesBlock = -1;  // window messages take SlowMessagesMs while this block comes
-    // The blocks from one disturbed block until the pace is back; a pause
-    // the line's window takes in must leave it within these.
-    int settleBlocks = 1;
 };
 
 std::vector<Disturbance> disturbances(int blocks)
 {
     return {
-        {"OnePause40ms", {pauseInBlock(DisturbedBlock, 32, 40)}, 0, 0, {}, -1, 20},
-        {"Pause100msEveryPageOf64Blocks", {}, 64, 100, {}, -1, 20},
-        {"RarePauses20To100ms", rarePauses(7, blocks, 25), 0, 0, {}, -1, 20},
+        {"OnePause40ms", {pauseInBlock(DisturbedBlock, 32, 40)}, 0, 0, {}, -1},
+        {"Pause100msEveryPageOf64Blocks", {}, 64, 100, {}, -1},
+        {"RarePauses20To100ms", rarePauses(7, blocks, 25), 0, 0, {}, -1},
         // Longer than an adapter holds bytes: a stalled meter, never the
         // window. It falls behind 30 bytes, whole chunks of a 5-byte adapter,
         // so the timer of the held bytes it flushes is one the line shows anyway.
-        {"OnePause300ms", {pauseInBlock(DisturbedBlock, 30, 300)}, 0, 0, {}, -1, 1},
+        {"OnePause300ms", {pauseInBlock(DisturbedBlock, 30, 300)}, 0, 0, {}, -1},
         // The wake-up at the block's end, its time 5 ms late.
-        {"WakeUp5msLate", {}, 0, 0, {{'y', DisturbedBlock, 65, 5}}, -1, 1},
-        {"WindowMessagesTake30ms", {}, 0, 0, {}, DisturbedBlock, 1},
+        {"WakeUp5msLate", {}, 0, 0, {{'y', DisturbedBlock, 65, 5}}, -1},
+        {"WindowMessagesTake30ms", {}, 0, 0, {}, DisturbedBlock},
     };
 }
 
-// The blocks the disturbance slows, from each to where the pace must be back.
+// The blocks the disturbance slows: each costs its own block only (a pause
+// of the meter does not widen the window behind the blocks after it).
 std::vector<std::pair<int, int>> disturbedSpans(const Disturbance& d, int blocks)
 {
     std::vector<std::pair<int, int>> spans;
     for (const BlockFault& f : d.pauses)
-        spans.push_back({f.block, f.block + d.settleBlocks});
+        spans.push_back({f.block, f.block + 1});
     for (int b = d.pauseEvery - 1; d.pauseEvery > 0 && b < blocks; b += d.pauseEvery)
-        spans.push_back({b, b + d.settleBlocks});
+        spans.push_back({b, b + 1});
     for (const FakeLinePort::LateWake& w : d.lateWakes)
-        spans.push_back({w.nth, w.nth + d.settleBlocks});
+        spans.push_back({w.nth, w.nth + 1});
     if (d.slowMessagesBlock >= 0)
-        spans.push_back({d.slowMessagesBlock, d.slowMessagesBlock + d.settleBlocks});
+        spans.push_back({d.slowMessagesBlock, d.slowMessagesBlock + 1});
     return spans;
 }
 
@@ -314,6 +350,13 @@ struct DisturbedRow {
     Line line;
     Disturbance disturbance;
 };
+
+void PrintTo(const DisturbedRow& row, std::ostream* os)
+{
+    *os << "line ";
+    PrintTo(row.line, os);
+    *os << ", disturbance " << row.disturbance.name;
+}
 
 class PaceAfterADisturbance : public ::testing::TestWithParam<DisturbedRow> {
 protected:

@@ -65,10 +65,10 @@ std::vector<LogRow> logRows(const QByteArray& image)
           "tq612.download: time-out: no block for 5000 ms",
           "tq612.download: ended with 128 of "}},
         {"APauseOfTheMeterShowsInTheQuietWindow", {{BlockFault::Kind::Pause, 3, 1, 32, {}, 40}}, true,
-         {"tq612.download: block 0: the line must be quiet for 60 ms behind a block; largest gap of the latest 16 "
-          "blocks 0 ms, no timer seen yet",
-          "tq612.download: block 3: the line must be quiet for 64 ms behind a block; largest gap of the latest 16 "
-          "blocks 40 ms, no timer seen yet",
+         {"tq612.download: block 0: the line must be quiet for 60 ms behind a block; gap recurring in one block of "
+          "4 of the latest 32 blocks 0 ms, no timer seen yet",
+          "tq612.download: block 3: the line must be quiet for 64 ms behind a block; gap recurring in one block of "
+          "4 of the latest 32 blocks 40 ms, no timer seen yet",
           QStringLiteral("tq612.download: ended with %1 of %1 bytes").arg(length)}},
         {"OffSaysNothingEvenOnFaults",
          {{BlockFault::Kind::BadChecksum, 2}, {BlockFault::Kind::SilenceAfter, 4}}, false, {}},

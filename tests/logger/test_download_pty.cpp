@@ -53,6 +53,23 @@ struct LineCase {
     int pauseEvery = 0;  // every n-th block pauses 60 ms inside
 };
 
+// A failing case reads as its line and faults, not as the case's bytes.
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.name << " (";
+    if (c.adapter.active())
+        *os << "adapter of " << c.adapter.chunk << "-byte chunks, " << c.adapter.latencyMs << " ms timer";
+    else
+        *os << "byte by byte";
+    if (c.lateAckEvery)
+        *os << ", late answers to one acknowledgement in " << c.lateAckEvery;
+    if (c.strayBytes)
+        *os << ", stray bytes before blocks 5 and 7";
+    if (c.pauseEvery)
+        *os << ", a 60 ms pause inside every " << c.pauseEvery << "th block";
+    *os << ")";
+}
+
 class DownloadThroughAdapter : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(DownloadThroughAdapter, ImageArrivesWhole)

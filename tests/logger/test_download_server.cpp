@@ -184,6 +184,34 @@ TEST(DownloadServer, PausesFallInsideTheirBlockOfTheAnswer)
     EXPECT_EQ(pausesOf('Q'), Pauses());
 }
 
+// A sender that hiccups: about one block in twelve pauses 20 to 90 ms before
+// a random byte inside it, never before its first (that would be a late
+// answer), and the same seed repeats the same hiccups.
+TEST(DownloadServer, HiccupsFallInAboutOneBlockInTwelveAndRepeatWithTheirSeed)
+{
+    const auto hiccupsOf = [](unsigned seed) {
+        DownloadServer meter(QByteArray(1200 * 64, 'x'));
+        meter.hiccupEvery = 12;
+        meter.seedHiccups(seed);
+        meter.onBytes(frame('P'));
+        QList<QPair<int, int>> hiccups;  // (block, byte) with its length, flattened
+        for (int block = 1; block < meter.blockCount(); ++block) {
+            meter.onBytes(frame('y'));
+            for (const metersim::SendPause& p : meter.answerPauses()) {
+                EXPECT_TRUE(p.at >= 1 && p.at <= 64) << "block " << block << " pauses before byte " << p.at;
+                EXPECT_TRUE(p.ms >= 20 && p.ms <= 90) << "block " << block << " pauses " << p.ms << " ms";
+                hiccups.append({block * 100 + p.at, p.ms});
+            }
+        }
+        return hiccups;
+    };
+    const QList<QPair<int, int>> first = hiccupsOf(7);
+    EXPECT_GE(first.size(), 1200 / 12 * 3 / 4);
+    EXPECT_LE(first.size(), 1200 / 12 * 5 / 4);
+    EXPECT_EQ(hiccupsOf(7), first);
+    EXPECT_NE(hiccupsOf(8), first);
+}
+
 TEST(AdapterLine, LateAnswerStartsAfterItsDelay)
 {
     DownloadServer meter(MemoryImageBuilder().build());

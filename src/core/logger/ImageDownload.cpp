@@ -210,11 +210,12 @@ ImageDownload::BlockCheck ImageDownload::checkBlock(const QByteArray& block)
     const int quietMs = line.quietMs();
     if (quietMs != loggedQuietMs) {
         qCDebug(downloadLog).noquote() << QStringLiteral("block %1: the line must be quiet for %2 ms behind a block; "
-                                                         "largest gap of the latest %3 blocks %4 ms%5")
+                                                         "gap recurring in one block of %3 of the latest %4 blocks %5 ms%6")
                                               .arg(index)
                                               .arg(quietMs)
+                                              .arg(LineQuietLearner::RecursInOneBlockOf)
                                               .arg(LineQuietLearner::RecentBlocks)
-                                              .arg(line.largestGapMs())
+                                              .arg(line.recurringGapMs())
                                               .arg(line.learned() ? QString() : QStringLiteral(", no timer seen yet"));
         loggedQuietMs = quietMs;
     }

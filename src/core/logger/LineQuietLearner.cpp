@@ -1,6 +1,7 @@
 #include "logger/LineQuietLearner.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -21,37 +22,35 @@ void LineQuietLearner::delivery(int bytes, qint64 gapMs)
     if (gcd != sizesGcd)
         partialChunkGap = std::max(partialChunkGap, gapMs);
     sizesGcd = gcd;
-    Deliveries& block = blocks[current];
-    block.largestGap = std::max(block.largestGap, gapMs);
-    block.sizesGcd = std::gcd(block.sizesGcd, bytes);
+    largestGaps[current] = std::max(largestGaps[current], gapMs);
 }
 
 void LineQuietLearner::blockDone()
 {
     blockSeen = true;
-    current = (current + 1) % blocks.size();
-    blocks[current] = {};  // the oldest block leaves the window
+    blocksSeen = std::min(blocksSeen + 1, RecentBlocks);
+    current = (current + 1) % largestGaps.size();
+    largestGaps[current] = 0;  // the oldest block leaves the window
 }
 
-LineQuietLearner::Deliveries LineQuietLearner::latest() const
+qint64 LineQuietLearner::recurringGapMs() const
 {
-    Deliveries all;
-    for (const Deliveries& block : blocks) {
-        all.largestGap = std::max(all.largestGap, block.largestGap);
-        all.sizesGcd = std::gcd(all.sizesGcd, block.sizesGcd);
-    }
-    return all;
+    // The latest whole blocks and the one on its way; the slots of blocks not
+    // yet seen hold 0 and stay below every gap that counts.
+    std::array<qint64, RecentBlocks + 1> gaps = largestGaps;
+    const int shown = blocksSeen + 1;
+    const int agreeing = std::max(1, shown / RecursInOneBlockOf);
+    std::nth_element(gaps.begin(), gaps.begin() + (agreeing - 1), gaps.end(), std::greater<>());
+    return gaps[std::size_t(agreeing - 1)];
 }
 
 int LineQuietLearner::quietMs() const
 {
-    const Deliveries recent = latest();
-    const int margin = withMargin(recent.largestGap);
+    const int margin = withMargin(recurringGapMs());
     // A longer gap than the safe window assumes can only make it longer.
     if (!learned())
         return std::max(SafeQuietMs, margin);
-    if (recent.sizesGcd == 1)
-        return std::max(LeastQuietMs, margin);
-    // Only whole chunks lately: the partial chunk seen earlier tells the timer.
+    // The timer the chunk sizes proved holds even while the latest blocks
+    // come in whole chunks only and show no gap of it.
     return std::max({LeastQuietMs, margin, std::min(SafeQuietMs, withMargin(partialChunkGap))});
 }

@@ -143,7 +143,10 @@ void goal(const Line& line, const char* what, double value, double limit, const 
                     value <= limit ? "within goal" : "NOT within goal");
 }
 
-void report(benchmark::State& state, const Line& line, int bytes, double seconds, const std::vector<double>& waits)
+// Only the fake clock's figures are judged against the goals: real time
+// carries the machine's load.
+void report(benchmark::State& state, const Line& line, int bytes, double seconds, const std::vector<double>& waits,
+            bool judged)
 {
     const double pace = protocolPaceSeconds(bytes / 64);
     const double ratio = seconds / pace;
@@ -166,6 +169,8 @@ void report(benchmark::State& state, const Line& line, int bytes, double seconds
                 "behind each block); wait behind a block median %.0f ms, mean %.1f ms, p90 %.0f ms\n",
                 line.name, seconds, ratio, (seconds - beyondPause / 1000) / pace, quantile(waits, 0.5), meanWait,
                 quantile(waits, 0.9));
+    if (!judged)
+        return;
     goal(line, "whole time / pace", ratio, line.paceGoal, "");
     goal(line, "mean wait", meanWait, line.meanWaitGoalMs, " ms");
     goal(line, "p90 wait", quantile(waits, 0.9), line.p90WaitGoalMs, " ms");
@@ -195,7 +200,7 @@ void BM_PaceOnFakeClock(benchmark::State& state)
                                                             : "the download ended with an error code");
         state.SetIterationTime(seconds);
     }
-    report(state, line, FullMemoryBytes, seconds, waits);
+    report(state, line, FullMemoryBytes, seconds, waits, true);
 }
 BENCHMARK(BM_PaceOnFakeClock)->DenseRange(0, std::size(Lines) - 1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -239,7 +244,7 @@ void BM_PacedDownload(benchmark::State& state)
                                                             : "the download ended with an error code");
         state.SetIterationTime(wall);
     }
-    report(state, line, bytes, wall, waits);
+    report(state, line, bytes, wall, waits, false);
     state.counters["cpu_pct_of_core"] = 100.0 * cpu / wall;  // goal < 2
     goal(line, "processor time, % of a core", 100.0 * cpu / wall, 2, " %");
 }

@@ -40,6 +40,7 @@ function stats(name, a, n,   i, j, x, sum) {
 }
 END {
   if (!blocks) { print "no download blocks in the log" > "/dev/stderr"; exit 1 }
+  if (!got) { print "the log holds no end of the download" > "/dev/stderr"; exit 1 }
   n = got / 64; b = 10 / 9.6
   pace = ((10 + 10) * b + (10 + 10 + 65) * b + (n - 1) * 110 + 10 * 110) / 1000
   printf "%d blocks of the image (%d received): %.1f s, the protocol pace %.1f s: %.3f\n", n, blocks, (end - start) / 1000, pace, (end - start) / 1000 / pace

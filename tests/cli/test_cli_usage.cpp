@@ -83,6 +83,7 @@ TEST(MeterSimHelp, ShowsTheDefaults)
         {"--keepalive-ms <ms>", "Default: 5000."}, {"--chunk <bytes>", "Default: 0."},
         {"--latency-ms <ms>", "Default: 16."},    {"--late-ack-every <n>", "Default: 0."},
         {"--late-ack-ms <ms>", "Default: 150."},  {"--memory <file>", "three demonstration data sets"},
+        {"--hiccup-every <n>", "Default: 0."},    {"--hiccup-seed <seed>", "Default: 612."},
     };
     for (const auto& c : cases) {
         const qsizetype at = help.indexOf(QLatin1String(c.option));

@@ -16,6 +16,7 @@
 #include <QSpinBox>
 
 struct Notification {
+    int channel = 0;
     QString summary;
     QString body;
     bool urgent = false;
@@ -23,9 +24,9 @@ struct Notification {
 
 class CaughtNotifications : public AlarmNotifier {
 public:
-    void notify(const QString& summary, const QString& body, bool urgent) override
+    void notify(int channel, const QString& summary, const QString& body, bool urgent) override
     {
-        shown.push_back({summary, body, urgent});
+        shown.push_back({channel, summary, body, urgent});
     }
     std::vector<Notification> shown;
 };

@@ -5,6 +5,7 @@
 #include "realtime/RealTimeFixture.h"
 
 #include "alarm/AlarmNotifier.h"
+#include "alarm/LimitField.h"
 #include "alarm/UAlarms.h"
 #include "app/Settings.h"
 #include "panel/UPanel.h"

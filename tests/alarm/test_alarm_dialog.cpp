@@ -109,6 +109,7 @@ TEST(AlarmsDialog, AltAndAChannelsNumberMovesToItsRowWithoutTickingABox)
     for (int c : {2, 0, 3, 1}) {
         SCOPED_TRACE(c);
         QTest::keyClick(&dialog, Qt::Key(Qt::Key_1 + c), Qt::AltModifier);
+        QTest::qWait(250);   // a box's own mnemonic clicks it a moment later
         EXPECT_EQ(dialog.focusWidget(), dialog.rows[size_t(c)].chkHigh);
         for (const TfrmAlarms::ChannelRow& row : dialog.rows) {
             EXPECT_FALSE(row.chkHigh->isChecked());

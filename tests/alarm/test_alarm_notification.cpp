@@ -268,7 +268,7 @@ TEST(AlarmNotification, WithoutASessionBusAddressNoBusIsReachedOrStarted)
         const char* name;
         bool busInRuntimeFolder;
     };
-    const Case cases[] = {{"a bus in the runtime folder", true}, {"a display to auto-launch a bus on", false}};
+    const Case cases[] = {{"a display to auto-launch a bus on", false}, {"a bus in the runtime folder", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<SessionBus> bus;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <tuple>
@@ -51,14 +52,17 @@ TfrmAlarms::TfrmAlarms(QWidget* parent)
     for (int c = 0; c < AlarmSettings::Channels; ++c) {
         ChannelRow& row = rows[size_t(c)];
         const QString channel = QStringLiteral("T%1").arg(c + 1);
-        // Alt+1 to Alt+4 reach each channel's row: the label's mnemonic
-        // moves to its first box, where a box's own would tick it.
-        row.lblChannel = new QLabel(QStringLiteral("T&%1").arg(c + 1));
+        // Alt+1 to Alt+4 move to each channel's row. A box's own mnemonic,
+        // or a label's with a box for buddy, would tick the box as well.
+        row.lblChannel = new QLabel(QStringLiteral("T<u>%1</u>").arg(c + 1));
+        row.lblChannel->setTextFormat(Qt::RichText);
         row.chkHigh = new QCheckBox(QStringLiteral("above"));
+        auto* toRow = new QShortcut(QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + c)), this);
+        connect(toRow, &QShortcut::activated, row.chkHigh,
+                [box = row.chkHigh] { box->setFocus(Qt::ShortcutFocusReason); });
         row.edtHigh = limitBox(channel + QStringLiteral(" high limit"));
         row.chkLow = new QCheckBox(QStringLiteral("below"));
         row.edtLow = limitBox(channel + QStringLiteral(" low limit"));
-        row.lblChannel->setBuddy(row.chkHigh);
         row.chkHigh->setAccessibleName(channel + QStringLiteral(" has a high limit"));
         row.chkLow->setAccessibleName(channel + QStringLiteral(" has a low limit"));
         connect(row.chkHigh, &QCheckBox::toggled, row.edtHigh, &QWidget::setEnabled);

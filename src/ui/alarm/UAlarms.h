@@ -36,7 +36,7 @@ public:
     void accept() override;
 
     struct ChannelRow {
-        QLabel* lblChannel = nullptr;   // "T1", whose Alt+1 moves to the row
+        QLabel* lblChannel = nullptr;   // "T1"; Alt+1 moves to the row
         QCheckBox* chkHigh = nullptr;
         LimitField* edtHigh = nullptr;
         QCheckBox* chkLow = nullptr;

@@ -5,6 +5,7 @@
 #include "realtime/RealTimeFixture.h"
 
 #include "alarm/AlarmNotifier.h"
+#include "alarm/LimitField.h"
 #include "alarm/UAlarms.h"
 #include "app/Settings.h"
 #include "panel/UPanel.h"
@@ -16,6 +17,7 @@
 #include <QSpinBox>
 
 struct Notification {
+    int channel = 0;
     QString summary;
     QString body;
     bool urgent = false;
@@ -23,9 +25,9 @@ struct Notification {
 
 class CaughtNotifications : public AlarmNotifier {
 public:
-    void notify(const QString& summary, const QString& body, bool urgent) override
+    void notify(int channel, const QString& summary, const QString& body, bool urgent) override
     {
-        shown.push_back({summary, body, urgent});
+        shown.push_back({channel, summary, body, urgent});
     }
     std::vector<Notification> shown;
 };

@@ -233,20 +233,25 @@ TEST_F(AlarmWindowTest, OkRefusesLimitsThatMakeNoSenseAndKeepsTheOldOnes)
     struct Case {
         const char* name;
         std::vector<AlarmChoice> limits;
+        double hysteresis;
         QString program;
         const char* message;
     };
     const Case cases[] = {
-        {"high not above low", {{1, 10.0, 10.0}}, {}, "The high limit of T2 must be above its low limit."},
-        {"a program that is not there", {{0, 26.0, std::nullopt}}, QStringLiteral("/nowhere/alarm"),
+        {"high not above low", {{1, 10.0, 10.0}}, 0.5, {}, "The high limit of T2 must be above its low limit."},
+        // An alarm above 26.0 would end only below 25.0, where the low alarm begins.
+        {"the hysteresis reaching across from the high limit to the low", {{2, 26.0, 25.0}}, 1.0, {},
+         "T3's high limit 26.0 and low limit 25.0 are too close for the hysteresis of 1.0: an alarm above 26.0 "
+         "would end only below 25.0, in an alarm below 25.0. Move the limits apart or make the hysteresis smaller."},
+        {"a program that is not there", {{0, 26.0, std::nullopt}}, 0.5, QStringLiteral("/nowhere/alarm"),
          "/nowhere/alarm is not a program that can be run."},
-        {"a program that can not be run", {{0, 26.0, std::nullopt}}, QStringLiteral(TQ612_SOURCE_DIR "/README.md"),
-         " is not a program that can be run."},
+        {"a program that can not be run", {{0, 26.0, std::nullopt}}, 0.5,
+         QStringLiteral(TQ612_SOURCE_DIR "/README.md"), " is not a program that can be run."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.messages.clear();
-        EXPECT_EQ(chooseAlarms(c.limits, 0.5, 0, true, false, c.program), QDialog::Rejected);
+        EXPECT_EQ(chooseAlarms(c.limits, c.hysteresis, 0, true, false, c.program), QDialog::Rejected);
         ASSERT_EQ(prompts.messages.size(), 1);
         EXPECT_TRUE(prompts.messages[0].endsWith(QString::fromUtf8(c.message))) << prompts.messages[0].toStdString();
         EXPECT_FALSE(main->Alarms.rule().settings().watchesAny());

@@ -5,6 +5,8 @@
 // controls overlap, each lies inside its window, and every chart keeps a
 // usable height. The real-time graph fills the room beside the front panel
 // once the frame has been maximised, as a window manager does it.
+#include "alarm/UAlarms.h"
+#include "alarm/USchedule.h"
 #include "app/UMain.h"
 #include "chart/PESGraph.h"
 #include "graph/UGraph.h"
@@ -14,6 +16,7 @@
 #include "support/MainWindowStart.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -115,6 +118,30 @@ void expectTidy(QWidget* window, const char* name)
                                           << qPrintable(controls[j]->property("text").toString());
         }
     }
+}
+
+// Each field of `dialog`, as it opens, shows its whole text: as wide and as
+// tall as the text in its font, inside the room a line edit keeps for it
+// (2 pixels aside, 1 above and below).
+void expectWholeFieldTexts(QDialog& dialog, const char* name)
+{
+    SCOPED_TRACE(name);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_LE(dialog.frameGeometry().height(), screen.height() + 1) << "the dialog fits the screen";
+    for (QLineEdit* field : dialog.findChildren<QLineEdit*>()) {
+        if (!field->isVisibleTo(&dialog))
+            continue;
+        auto* spin = qobject_cast<QAbstractSpinBox*>(field->parentWidget());
+        const QString what = spin ? spin->accessibleName() : field->accessibleName();
+        const QString text = field->displayText();
+        const QRect room = field->contentsRect().marginsRemoved(field->textMargins()).adjusted(2, 1, -2, -1);
+        const QFontMetrics metrics(field->font());
+        EXPECT_GE(room.width(), metrics.horizontalAdvance(text)) << qPrintable(what) << ": \"" << qPrintable(text) << "\"";
+        EXPECT_GE(room.height(), metrics.height()) << qPrintable(what) << ": \"" << qPrintable(text) << "\"";
+    }
+    dialog.hide();
 }
 
 QString screenName()
@@ -277,4 +304,26 @@ TEST(WindowLayout, WindowsFitTheirPlaceAndKeepTheirControlsApart)
     QCoreApplication::processEvents();
     EXPECT_EQ(main.size(), before);
     EXPECT_GE(main.RealTimeGraph->PESGraph1->height(), TfrmGraph::MinimumPlotHeight);
+}
+
+// Real Time > Schedule... and Alarms..., their fields filled in.
+TEST(WindowLayout, DialogsShowTheirFieldsTextWhole)
+{
+    FakePrompts prompts;
+    ScopedPrompts answering(prompts);
+    TfrmMain main;
+    showWithOnlyPort(main, QStringLiteral("/nonexistent/ttyTQ612"));
+    QCoreApplication::processEvents();
+
+    // As it first opens: "0 h", "0 min", "2000", "06:00:00".
+    TfrmSchedule schedule(QString(), 1, &main);
+    expectWholeFieldTexts(schedule, "Schedule");
+
+    AlarmSettings limits;
+    limits.limits[0] = {1370.0, -200.0};
+    limits.limits[3].low = -18.5;
+    TfrmAlarms alarms(&main);
+    alarms.setMeterUnit(TemperatureUnit::Fahrenheit);
+    alarms.setSettings(limits, {true, true, QStringLiteral("/home/lab/bin/cold-room-alarm-to-pager.sh")});
+    expectWholeFieldTexts(alarms, "Alarms");
 }

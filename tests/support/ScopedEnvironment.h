@@ -1,6 +1,6 @@
 #pragma once
-// Sets environment variables for the child processes a test starts, and puts
-// back what was there before when the scope ends.
+// Sets (or removes) environment variables for the child processes a test
+// starts, and puts back what was there before when the scope ends.
 
 #include <QByteArray>
 #include <initializer_list>
@@ -10,11 +10,16 @@
 
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(std::initializer_list<std::pair<const char*, QByteArray>> values)
+    ScopedEnvironment(std::initializer_list<std::pair<const char*, QByteArray>> values,
+                      std::initializer_list<const char*> removed = {})
     {
         for (const auto& [name, value] : values) {
-            saved.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+            save(name);
             qputenv(name, value);
+        }
+        for (const char* name : removed) {
+            save(name);
+            qunsetenv(name);
         }
     }
     ~ScopedEnvironment()
@@ -30,5 +35,10 @@ public:
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
+    void save(const char* name)
+    {
+        saved.push_back({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+    }
+
     std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
 };

@@ -34,6 +34,8 @@ public:
     const AlarmSettings& settings() const { return given; }
     // The limits in the unit the meter shows (the given ones until a sample came).
     const AlarmSettings& limitsInForce() const { return inForce; }
+    // The unit of the meter's last sample; none before the first.
+    std::optional<TemperatureUnit> meterShows() const { return meterUnit; }
     // New limits count from the next sample; an alarm they no longer watch ends at `time`.
     void setSettings(const AlarmSettings& settings, TDateTime time);
 

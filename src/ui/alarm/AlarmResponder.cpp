@@ -28,7 +28,7 @@ void AlarmResponder::setActions(const AlarmActions& actions)
 void AlarmResponder::respond(const AlarmEvent& event)
 {
     if (chosen.notify)
-        notifier.notify(AlarmWording::summary(event), AlarmWording::body(event), event.begins);
+        notifier.notify(event.channel, AlarmWording::summary(event), AlarmWording::body(event), event.begins);
     if (chosen.sound && event.begins && sound)
         sound();
     if (program)

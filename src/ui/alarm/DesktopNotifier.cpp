@@ -4,6 +4,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
+#include <utility>
 
 namespace {
 
@@ -31,26 +32,66 @@ QString DesktopNotifier::unavailableText(const QString& reason)
         .arg(reason);
 }
 
-void DesktopNotifier::notify(const QString& summary, const QString& body, bool urgent)
+// The session bus only where the desktop says where it is: asked without an
+// address, or with "autolaunch:", the bus library starts a bus of its own.
+bool DesktopNotifier::connectBus()
 {
-    if (!bus)
-        bus = QDBusConnection::sessionBus();
+    if (bus)
+        return true;
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").trimmed();
+    if (address.isEmpty() || address.startsWith(QLatin1String("autolaunch:"))) {
+        failed(QStringLiteral("no session bus"));
+        return false;
+    }
+    bus = QDBusConnection::sessionBus();
+    return true;
+}
+
+void DesktopNotifier::notify(int channel, const QString& summary, const QString& body, bool urgent)
+{
+    if (!connectBus())
+        return;
     if (!bus->isConnected()) {
         failed(bus->lastError().isValid() ? bus->lastError().message() : QStringLiteral("no session bus"));
         return;
     }
+    const Message message{summary, body, urgent};
+    if (channel >= 0 && channel < Channels && shown[size_t(channel)].waiting) {
+        // Its id is not known yet: the message replaces the one on its way once that is shown.
+        shown[size_t(channel)].next = message;
+        return;
+    }
+    send(channel, message);
+}
+
+void DesktopNotifier::send(int channel, const Message& message)
+{
+    const bool ofChannel = channel >= 0 && channel < Channels;
+    const uint replaces = ofChannel ? shown[size_t(channel)].id : 0;
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
     QVariantMap hints;
-    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(urgent ? Critical : Normal));
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(message.urgent ? Critical : Normal));
     hints.insert(QStringLiteral("category"), QStringLiteral("device"));
-    call << QStringLiteral("TQ612") << uint(0) << QString() << summary << body << QStringList() << hints
-         << ServerDefaultTimeout;
+    call << QStringLiteral("TQ612") << replaces << QString() << message.summary << message.body << QStringList()
+         << hints << ServerDefaultTimeout;
+    if (ofChannel)
+        shown[size_t(channel)].waiting = true;
     auto* watcher = new QDBusPendingCallWatcher(bus->asyncCall(call, ReplyTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, channel, ofChannel](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<uint> reply = *w;
+        w->deleteLater();
         if (reply.isError())
             failed(reply.error().message());
-        w->deleteLater();
+        if (!ofChannel)
+            return;
+        Shown& s = shown[size_t(channel)];
+        s.waiting = false;
+        if (!reply.isError())
+            s.id = reply.value();
+        if (s.next) {
+            const Message next = *std::exchange(s.next, std::nullopt);
+            send(channel, next);
+        }
     });
 }
 

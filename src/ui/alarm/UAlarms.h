@@ -9,9 +9,12 @@
 #include <QDialog>
 #include <array>
 
+class LimitField;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -22,20 +25,25 @@ public:
     explicit TfrmAlarms(QWidget* parent = nullptr);
 
     void setSettings(const AlarmSettings& settings, const AlarmActions& actions);
+    // The unit the meter shows now, named for "the meter's unit"; none before its first reading.
+    void setMeterUnit(std::optional<TemperatureUnit> unit);
     AlarmSettings settings() const;
     AlarmActions actions() const;
 
-    // OK: refused with a message while a high limit is not above its low
-    // limit or the program can not be run.
+    // OK: refused with a message while a ticked limit is empty, a high limit
+    // is not above its low limit, the hysteresis reaches across from one to
+    // the other, or the program can not be run.
     void accept() override;
 
     struct ChannelRow {
+        QLabel* lblChannel = nullptr;   // "T1"; Alt+1 moves to the row
         QCheckBox* chkHigh = nullptr;
-        QDoubleSpinBox* edtHigh = nullptr;
+        LimitField* edtHigh = nullptr;
         QCheckBox* chkLow = nullptr;
-        QDoubleSpinBox* edtLow = nullptr;
+        LimitField* edtLow = nullptr;
     };
     std::array<ChannelRow, AlarmSettings::Channels> rows;
+    QGroupBox* grpLimits = nullptr;      // its title names the limits' unit
     QComboBox* cmbUnit = nullptr;        // the meter's unit, °C, °F
     QDoubleSpinBox* edtHysteresis = nullptr;
     QSpinBox* edtDelay = nullptr;
@@ -49,5 +57,10 @@ private:
     void unitChanged(int index);
     void browse();
     std::optional<TemperatureUnit> unitOfBox(int index) const;
+    // The unit of the numbers in the fields: the chosen one, or the meter's.
+    std::optional<TemperatureUnit> unitOfFields(int index) const;
+    void showUnit();
+    QString contradictionText(int channel, const ChannelLimits& limits, double hysteresis) const;
     int shownUnitIndex = 0;
+    std::optional<TemperatureUnit> meterUnit;
 };

@@ -90,6 +90,11 @@ TfrmSchedule::TfrmSchedule(const QString& pending, int rateSeconds, QWidget* par
     layout->addWidget(stop);
     layout->addWidget(rate);
     layout->addWidget(buttons);
+    // The dialog takes the height its wrapped words need at its width. Left
+    // to the window's default size, which a small or scaled screen cuts to
+    // two thirds of its height, the rows were squeezed and the fields' text
+    // ("0 h", "06:00:00") clipped.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TfrmSchedule::setPlan(const RunSchedule::Plan& p)

@@ -126,6 +126,7 @@ void TfrmMain::Alarms1Click()
     const auto file = AppSettings::open();
     TfrmAlarms dialog(this);
     dialog.setSettings(Alarms.rule().settings(), AlarmResponse->actions());
+    dialog.setMeterUnit(Alarms.rule().meterShows());
     if (Prompts::current().exec(dialog) != QDialog::Accepted)
         return;
     const AlarmSettings settings = dialog.settings();

@@ -16,6 +16,10 @@ namespace {
 constexpr double UnixEpochDays = 25569.0;
 constexpr double SecondsPerDay = 86400.0;
 constexpr int HotSpotRadius = 6;
+// How far a limit line's tone moves from its channel's colour toward the ground's contrast.
+constexpr double LimitToneShare = 0.45;
+// Between an alarm mark's line and its words: clear of the triangle above it.
+constexpr double MarkTextGap = 7;
 
 QColor colorOf(int ref)
 {
@@ -172,9 +176,12 @@ private:
         return colorOf(size_t(subset) < s.subsetColors.size() ? s.subsetColors[size_t(subset)] : 0xFF0000);
     }
 
-    // A limit across the axis of its channel, dashed, in the channel's colour.
+    // A limit across the axis of its channel, dashed, in a tone of the
+    // channel's colour nearer the ground's contrast (lighter on black): on
+    // the curve it watches it must not read as a piece of that curve.
     void drawLimitLines(QCPPainter* painter, const ChartState& s)
     {
+        const QColor ground = colorOf(s.graphBackColor);
         for (const LimitLine& line : s.limitLines) {
             if (line.subset < 0 || line.subset >= s.subsets)
                 continue;
@@ -183,17 +190,24 @@ private:
             const double py = chart.graphToPixel({0, line.y}, axis).y();
             if (!std::isfinite(py) || py < area.top() || py > area.bottom())
                 continue;
-            painter->setPen(QPen(subsetColor(s, line.subset), 1.5, Qt::DashLine, Qt::FlatCap));
+            QPen pen(ChartColor::towardContrast(subsetColor(s, line.subset), ground, LimitToneShare), 1.5,
+                     Qt::CustomDashLine, Qt::FlatCap);
+            pen.setDashPattern({4, 3});
+            painter->setPen(pen);
             painter->drawLine(QPointF(area.left(), py), QPointF(area.right(), py));
         }
     }
 
     // An alarm's beginning: a solid line down its channel's axis under a
     // filled triangle, with its words; its end: a dotted line under an open one.
+    // The words stand right of the line, or left of it where the plot ends
+    // first, in a tone of the channel's colour that the ground lets read.
     void drawAlarmMarks(QCPPainter* painter, const ChartState& s)
     {
         painter->setFont(annotationFont(s.lineAnnotationTextSize));
-        const double ascent = QFontMetricsF(painter->font()).ascent();
+        const QFontMetricsF metrics(painter->font());
+        const double ascent = metrics.ascent();
+        const QColor ground = colorOf(s.graphBackColor);
         for (const AlarmMark& mark : s.alarmMarks) {
             if (mark.subset < 0 || mark.subset >= s.subsets)
                 continue;
@@ -211,8 +225,14 @@ private:
             painter->setBrush(mark.begins ? QBrush(color) : QBrush(Qt::NoBrush));
             painter->drawPolygon(triangle);
             painter->setBrush(Qt::NoBrush);
-            if (mark.begins && !mark.text.isEmpty())
-                painter->drawText(QPointF(px + 7, top + ascent + 1), mark.text);
+            if (mark.begins && !mark.text.isEmpty()) {
+                const double width = metrics.horizontalAdvance(mark.text);
+                double left = px + MarkTextGap;
+                if (left + width > area.right())
+                    left = std::max(double(area.left()) + 1, px - MarkTextGap - width);
+                painter->setPen(ChartColor::readableOn(color, ground));
+                painter->drawText(QPointF(left, top + ascent + 1), mark.text);
+            }
         }
     }
 

@@ -5,6 +5,7 @@
 #include "alarm/AlarmResponder.h"
 #include "alarm/DesktopNotifier.h"
 #include "app/Regional.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -77,14 +78,6 @@ public slots:
     }
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 AlarmEvent highAlarm(bool begins)
 {
     AlarmEvent e;
@@ -130,7 +123,7 @@ TEST(AlarmNotification, TheServiceOnTheSessionBusGetsSummaryBodyAndUrgency)
         const AlarmEvent event = highAlarm(c.begins);
         responder.respond(event);
         const size_t index = size_t(&c - cases);
-        ASSERT_TRUE(waitFor([&] { return service.received.size() > index; })) << c.summary;
+        ASSERT_TRUE(waitUntil([&] { return service.received.size() > index; })) << c.summary;
         const Received& got = service.received[index];
         EXPECT_EQ(got.appName, QStringLiteral("TQ612"));
         EXPECT_EQ(got.summary, QString::fromUtf8(c.summary));
@@ -165,8 +158,8 @@ TEST(AlarmNotification, NoServiceIsSaidOnceAndNothingElseFails)
         QObject::connect(&notifier, &DesktopNotifier::unavailable, [&](const QString& text) { unavailable << text; });
         for (int i = 0; i < 3; ++i)
             notifier.notify(QStringLiteral("Alarm T1 above 26.0 °C"), QStringLiteral("26.4 °C"), true);
-        ASSERT_TRUE(waitFor([&] { return !unavailable.isEmpty(); }));
-        waitFor([] { return false; }, 300);   // the other answers come in too
+        ASSERT_TRUE(waitUntil([&] { return !unavailable.isEmpty(); }));
+        waitUntil([] { return false; }, 300);   // the other answers come in too
         ASSERT_EQ(unavailable.size(), 1);
         EXPECT_TRUE(unavailable[0].startsWith(QStringLiteral(
             "Alarms are not shown as desktop notifications: no notification service answers (")))

@@ -4,7 +4,7 @@
 // graph file written before alarms existed still opens.
 #include "chart/ChartColors.h"
 #include "chart/PESGraph.h"
-#include "files/GraphFile.h"
+#include "chart/GraphFile.h"
 
 #include <QImage>
 #include <QTemporaryDir>

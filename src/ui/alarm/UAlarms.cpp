@@ -1,6 +1,6 @@
 #include "alarm/UAlarms.h"
 
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

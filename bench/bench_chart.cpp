@@ -1,8 +1,8 @@
 // Chart timings: redraw of a large graph, the bulk load of a full data logger
 // memory, and storing and loading a large graph file.
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "chart/PESGraph.h"
-#include "files/GraphFile.h"
+#include "chart/GraphFile.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // set of 16,349 records.
 #include "../tests/dataset/ImageBuilder.h"
 
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "app/UMain.h"
 #include "logger/DataSetModel.h"
 #include "logger/LoadResult.h"

@@ -5,7 +5,7 @@
 // Reported as median and 99th percentile per frame.
 #include "MeterSim.h"
 #include "MeterState.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "app/UMain.h"
 #include "panel/UPanel.h"
 

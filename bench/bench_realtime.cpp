@@ -1,6 +1,6 @@
 // Real-time recording at its largest: the last sample of a 99,999-point run
 // with its redraw, and the statistics of four channels of 100,000 points.
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "app/UMain.h"
 #include "chart/PESGraph.h"
 #include "graph/UGraph.h"

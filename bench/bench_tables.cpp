@@ -9,7 +9,7 @@
 #include "chart/ChartTypes.h"
 #include "chart/PESGraph.h"
 #include "files/TextLines.h"
-#include "files/UScope.h"
+#include "prompts/UScope.h"
 #include "graph/UGraph.h"
 #include "logger/UList.h"
 

@@ -1,6 +1,6 @@
 // Every benchmark program starts here: an offscreen application, throw-away
 // settings and documents, and prompts that answer nothing, so no run waits for a user.
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "support/ScratchHome.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "alarm/DesktopNotifier.h"
 #include "app/Regional.h"
 #include "support/ScopedEnvironment.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -97,14 +98,6 @@ public slots:
     }
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
 AlarmEvent highAlarm(bool begins, int channel = 0)
 {
     AlarmEvent e;
@@ -148,7 +141,7 @@ TEST(AlarmNotification, TheServiceOnTheSessionBusGetsSummaryBodyAndUrgency)
         const AlarmEvent event = highAlarm(c.begins);
         responder.respond(event);
         const size_t index = size_t(&c - cases);
-        ASSERT_TRUE(waitFor([&] { return service.received.size() > index; })) << c.summary;
+        ASSERT_TRUE(waitUntil([&] { return service.received.size() > index; })) << c.summary;
         const Received& got = service.received[index];
         EXPECT_EQ(got.appName, QStringLiteral("TQ612"));
         EXPECT_EQ(got.summary, QString::fromUtf8(c.summary));
@@ -183,8 +176,8 @@ TEST(AlarmNotification, NoServiceIsSaidOnceAndNothingElseFails)
         QObject::connect(&notifier, &DesktopNotifier::unavailable, [&](const QString& text) { unavailable << text; });
         for (int i = 0; i < 3; ++i)
             notifier.notify(0, QStringLiteral("Alarm T1 above 26.0 °C"), QStringLiteral("26.4 °C"), true);
-        ASSERT_TRUE(waitFor([&] { return !unavailable.isEmpty(); }));
-        waitFor([] { return false; }, 300);   // the other answers come in too
+        ASSERT_TRUE(waitUntil([&] { return !unavailable.isEmpty(); }));
+        waitUntil([] { return false; }, 300);   // the other answers come in too
         ASSERT_EQ(unavailable.size(), 1);
         EXPECT_TRUE(unavailable[0].startsWith(QStringLiteral(
             "Alarms are not shown as desktop notifications: no notification service answers (")))
@@ -211,7 +204,7 @@ TEST(AlarmNotification, EachChannelHasOneNotificationThatTheNextReplaces)
     for (int i = 0; i < 9; ++i) {
         const bool begins = i % 2 == 0;
         responder.respond(highAlarm(begins));
-        ASSERT_TRUE(waitFor([&] { return service.received.size() == size_t(i + 1); })) << i;
+        ASSERT_TRUE(waitUntil([&] { return service.received.size() == size_t(i + 1); })) << i;
         ASSERT_EQ(service.onScreen.size(), 1u) << i;
         const Received& shown = service.onScreen.begin()->second;
         EXPECT_EQ(shown.summary.startsWith(QStringLiteral("Alarm over")), !begins) << shown.summary.toStdString();
@@ -222,10 +215,10 @@ TEST(AlarmNotification, EachChannelHasOneNotificationThatTheNextReplaces)
     responder.respond(highAlarm(true, 1));
     for (bool begins : {false, true, false})
         responder.respond(highAlarm(begins, 0));
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         return service.onScreen.size() == 2 && service.onScreen[1].summary.startsWith(QStringLiteral("Alarm over"));
     })) << service.onScreen.size();
-    waitFor([] { return false; }, 300);   // nothing else comes
+    waitUntil([] { return false; }, 300);   // nothing else comes
     ASSERT_EQ(service.onScreen.size(), 2u);
     EXPECT_EQ(service.onScreen[1].summary, QStringLiteral("Alarm over T1 above 26.0 °C"));
     EXPECT_EQ(urgencyOf(service.onScreen[1]), 1);
@@ -286,7 +279,7 @@ TEST(AlarmNotification, WithoutASessionBusAddressNoBusIsReachedOrStarted)
         QObject::connect(&notifier, &DesktopNotifier::unavailable, [&](const QString& text) { unavailable << text; });
         for (int i = 0; i < 3; ++i)
             notifier.notify(0, QStringLiteral("Alarm T1 above 26.0 °C"), QStringLiteral("26.4 °C"), true);
-        waitFor([&] { return !service.received.empty(); }, 1000);
+        waitUntil([&] { return !service.received.empty(); }, 1000);
         EXPECT_TRUE(service.received.empty());
         EXPECT_EQ(children.ended(), 0);
         ASSERT_EQ(unavailable.size(), 1);

@@ -6,7 +6,7 @@
 
 #include "alarm/AlarmWatch.h"
 #include "app/Regional.h"
-#include "files/GraphFile.h"
+#include "chart/GraphFile.h"
 #include "panel/PanelAlarmFrame.h"
 #include "panel/UPanel.h"
 

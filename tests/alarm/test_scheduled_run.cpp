@@ -6,7 +6,7 @@
 
 #include "alarm/USchedule.h"
 #include "realtime/ScheduledRun.h"
-#include "files/GraphFile.h"
+#include "chart/GraphFile.h"
 #include "support/UnwritableFolder.h"
 
 #include <QDateTimeEdit>

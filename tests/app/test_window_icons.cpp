@@ -2,7 +2,7 @@
 // application's icon (not the toolkit's logo), and Help has a question mark.
 #include "app/UMain.h"
 #include "chart/PESGraph.h"
-#include "files/GraphFile.h"
+#include "chart/GraphFile.h"
 #include "graph/UGraph.h"
 #include "support/FakePrompts.h"
 

@@ -6,7 +6,7 @@
 // alarms existed still opens.
 #include "chart/ChartColors.h"
 #include "chart/PESGraph.h"
-#include "files/GraphFile.h"
+#include "chart/GraphFile.h"
 
 #include <QImage>
 #include <QTemporaryDir>

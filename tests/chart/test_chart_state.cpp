@@ -1,6 +1,6 @@
 // The chart's data API, its state block and the graph file.
 #include "chart/PESGraph.h"
-#include "files/GraphFile.h"
+#include "chart/GraphFile.h"
 #include "support/FakePrompts.h"
 #include "support/PdfText.h"
 #include "support/UnwritableFolder.h"

@@ -6,7 +6,7 @@
 #include "app/Regional.h"
 #include "app/TimeSlice.h"
 #include "files/UOpenSave.h"
-#include "files/UScope.h"
+#include "prompts/UScope.h"
 #include "graph/UGraph.h"
 #include "logger/UList.h"
 #include "support/ProgressCancel.h"

@@ -1,12 +1,12 @@
 // Saving graphs and tables as text: the range question, the lines, the
 // separators, and that Cancel or a failed save keeps the old file.
 #include "app/Regional.h"
-#include "app/SaveDialogType.h"
+#include "prompts/SaveDialogType.h"
 #include "chart/PESGraph.h"
 #include "files/SaveAsText.h"
 #include "files/SaveGraph.h"
 #include "files/TextLines.h"
-#include "files/UScope.h"
+#include "prompts/UScope.h"
 #include "logger/UList.h"
 #include "support/FakePrompts.h"
 #include "support/ProgressCancel.h"

@@ -1,6 +1,6 @@
 // The shared range and progress dialog: each mode shows only its own
 // controls; Cancel in a progress mode marks the dialog without closing it.
-#include "files/UScope.h"
+#include "prompts/UScope.h"
 
 #include <QApplication>
 #include <QCloseEvent>

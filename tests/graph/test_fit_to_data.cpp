@@ -6,7 +6,7 @@
 #include "app/Regional.h"
 #include "app/UMain.h"
 #include "chart/PESGraph.h"
-#include "files/GraphFile.h"
+#include "chart/GraphFile.h"
 #include "graph/UGraph.h"
 #include "graph/USetupScale.h"
 #include "support/FakePrompts.h"

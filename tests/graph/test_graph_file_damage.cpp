@@ -3,7 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/UMain.h"
 #include "chart/PESGraph.h"
-#include "files/GraphFile.h"
+#include "chart/GraphFile.h"
 #include "files/OpenGraphFile.h"
 #include "graph/UGraph.h"
 #include "graph/USetupScale.h"

@@ -5,7 +5,7 @@
 #include "app/UMain.h"
 #include "chart/ChartCustomizeDialog.h"
 #include "chart/PESGraph.h"
-#include "files/GraphFile.h"
+#include "chart/GraphFile.h"
 #include "files/OpenGraphFile.h"
 #include "files/SaveGraph.h"
 #include "realtime/RealTimeRecorder.h"

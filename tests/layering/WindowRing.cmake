@@ -1,24 +1,70 @@
-# The windows of graphs, files, the data logger and real-time recording know
-# the main window only through the interfaces it implements (GraphHost,
-# LinkHost, ...). A file in those folders that includes the main window's
-# header must be one of the main window's own files: named Main..., or
-# defining TfrmMain's members. Nothing reaches back through an accessor.
+# Two rules hold the windows apart:
+# - only ui/app, the main window's own folder, knows the main window: a file
+#   in any other ui folder, whatever its name, that includes its header, calls
+#   an accessor to it or defines its members reaches back into it;
+# - the ui folders include each other in no circle, so each folder can be
+#   read, built and tested on top of the ones below it.
 #   cmake -DUI_DIR=<src/ui> -P WindowRing.cmake
+cmake_policy(SET CMP0057 NEW)
+file(GLOB folders LIST_DIRECTORIES true RELATIVE ${UI_DIR} ${UI_DIR}/*)
+list(FILTER folders EXCLUDE REGEX "[.]")
+
 set(reach_backs "")
-foreach(folder files graph logger realtime)
+foreach(folder ${folders})
   file(GLOB sources ${UI_DIR}/${folder}/*.cpp ${UI_DIR}/${folder}/*.h)
+  set(uses_${folder} "")
   foreach(source ${sources})
     file(READ ${source} text)
-    get_filename_component(name ${source} NAME)
-    string(REGEX MATCH "^Main" mainsOwn "${name}")
-    string(FIND "${text}" "TfrmMain::instance" accessor)
-    string(FIND "${text}" "#include \"app/UMain.h\"" includesMain)
-    string(REGEX MATCH "\n[A-Za-z_:<>*& ]*TfrmMain::[A-Za-z_0-9]+\\(" definesMember "${text}")
-    if(NOT accessor EQUAL -1 OR (NOT includesMain EQUAL -1 AND NOT definesMember AND NOT mainsOwn))
-      list(APPEND reach_backs ${source})
+    if(NOT folder STREQUAL "app")
+      string(FIND "${text}" "TfrmMain::instance" accessor)
+      string(FIND "${text}" "#include \"app/UMain.h\"" includesMain)
+      string(REGEX MATCH "\n[A-Za-z_:<>*& ]*TfrmMain::[A-Za-z_0-9]+\\(" definesMember "${text}")
+      if(NOT accessor EQUAL -1 OR NOT includesMain EQUAL -1 OR definesMember)
+        list(APPEND reach_backs ${source})
+      endif()
     endif()
+    # An include names a ui folder only where that file is one of ours: the
+    # core has folders of the same names (app/Clock.h is the core's).
+    string(REGEX MATCHALL "#include \"[A-Za-z_]+/[A-Za-z_0-9]+[.]h\"" includes "${text}")
+    foreach(include ${includes})
+      string(REGEX REPLACE "#include \"(.*)\"" "\\1" header "${include}")
+      string(REGEX REPLACE "/.*" "" target "${header}")
+      if(NOT target STREQUAL folder AND EXISTS ${UI_DIR}/${header})
+        list(APPEND uses_${folder} ${target})
+      endif()
+    endforeach()
   endforeach()
+  list(REMOVE_DUPLICATES uses_${folder})
 endforeach()
 if(reach_backs)
   message(FATAL_ERROR "windows reaching into the main window: ${reach_backs}")
+endif()
+
+# Peel off, again and again, the folders that use no folder still left; what
+# cannot be peeled off lies on a circle or leans on one.
+set(left ${folders})
+string(REPLACE ";" "|" left_pattern "${left}")
+set(peeled TRUE)
+while(peeled)
+  set(peeled FALSE)
+  foreach(folder ${left})
+    set(open ${uses_${folder}})
+    list(FILTER open INCLUDE REGEX "^(${left_pattern})$")
+    if(NOT open)
+      list(REMOVE_ITEM left ${folder})
+      set(peeled TRUE)
+    endif()
+  endforeach()
+  string(REPLACE ";" "|" left_pattern "${left}")
+endwhile()
+if(left)
+  set(edges "")
+  foreach(folder ${left})
+    foreach(target ${uses_${folder}})
+      if(target IN_LIST left)
+        list(APPEND edges "${folder} -> ${target}")
+      endif()
+    endforeach()
+  endforeach()
+  message(FATAL_ERROR "ui folders in a circle: ${edges}")
 endif()

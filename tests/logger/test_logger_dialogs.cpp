@@ -1,6 +1,6 @@
 // The error dialog and the data retrieving progress dialog: their texts,
 // buttons and results.
-#include "files/UScope.h"
+#include "prompts/UScope.h"
 #include "logger/RetrievingProgress.h"
 #include "logger/UErr.h"
 

@@ -10,10 +10,11 @@
 #include "app/UMain.h"
 #include "chart/PESGraph.h"
 #include "files/UOpenSave.h"
-#include "files/UScope.h"
+#include "prompts/UScope.h"
 #include "graph/UGraph.h"
 #include "logger/DataSetsGrid.h"
 #include "support/FakePrompts.h"
+#include "support/WaitUntil.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -35,17 +36,6 @@
 namespace {
 
 constexpr int Model = 612;
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
-    return done();
-}
 
 QByteArray readFile(const QString& path)
 {

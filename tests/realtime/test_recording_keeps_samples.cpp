@@ -6,7 +6,7 @@
 
 #include "DiskSpy.h"
 #include "chart/ChartCustomizeDialog.h"
-#include "files/UScope.h"
+#include "prompts/UScope.h"
 #include "support/ProgressCancel.h"
 
 #include <QAction>

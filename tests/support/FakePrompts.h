@@ -2,7 +2,7 @@
 // A Prompts that answers from queues instead of showing anything, and keeps
 // a record of every question it was asked.
 
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QDialog>
 #include <QStringList>

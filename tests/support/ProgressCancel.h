@@ -3,7 +3,7 @@
 // shows it: a zero-interval timer looks at the visible TfrmScope each time the
 // operation lets events through, and clicks its Cancel button once `when` holds.
 
-#include "files/UScope.h"
+#include "prompts/UScope.h"
 
 #include <QApplication>
 #include <QLabel>

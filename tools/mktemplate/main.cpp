@@ -2,9 +2,9 @@
 // without a template, with Y from -20 to 100 on every axis, stored by the
 // program's own graph file writer. Usage: tq612-mktemplate <output file>
 #include "app/AppPaths.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "chart/PESGraph.h"
-#include "files/GraphFile.h"
+#include "chart/GraphFile.h"
 #include "graph/UGraph.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "alarm/AlarmWording.h"
 #include "alarm/HysteresisAcrossLimits.h"
 #include "alarm/LimitField.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

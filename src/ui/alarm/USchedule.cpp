@@ -1,7 +1,7 @@
 #include "alarm/USchedule.h"
 
 #include "app/Clock.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "stats/GraphStatistics.h"
 
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "alarm/UAlarms.h"
 #include "alarm/USchedule.h"
 #include "app/Clock.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "app/Regional.h"
 #include "graph/UGraph.h"
 #include "panel/UPanel.h"

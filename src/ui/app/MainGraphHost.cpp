@@ -3,7 +3,7 @@
 
 #include "app/UMain.h"
 
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "chart/PESGraph.h"
 #include "files/SaveGraph.h"
 #include "graph/UGraph.h"

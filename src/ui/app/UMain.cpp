@@ -4,9 +4,9 @@
 #include "alarm/DesktopNotifier.h"
 #include "realtime/ScheduledRun.h"
 #include "app/AppPaths.h"
-#include "app/CloseQuery.h"
+#include "prompts/CloseQuery.h"
 #include "app/HelpWindow.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "app/ToolIcons.h"
 #include "app/UAbout.h"
 #include "app/UConnectionCheck.h"
@@ -20,7 +20,7 @@
 #include "graph/UGraph.h"
 #include "realtime/RealTimeRecorder.h"
 #include "logger/ErrorDialogUser.h"
-#include "logger/MainLoadWiring.h"
+#include "app/MainLoadWiring.h"
 #include "setup/MeterSetup.h"
 
 #include <QAction>

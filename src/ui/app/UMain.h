@@ -166,7 +166,7 @@ public:
     TComPort& Comm2 = Link.Comm2;
     int& MeterModel = Link.MeterModel;    // 612 or 618; written as LastConnectedModel on closing
 
-    // ---- Meter setup (setup/MainSetup.cpp) -----------------------------------------
+    // ---- Meter setup (MainSetup.cpp) -----------------------------------------
     // The setup window while it is open, and its commands, whose frame and
     // reply time-out keep their changes for the rest of the run.
     QPointer<TfrmSetup> frmSetup;
@@ -208,7 +208,7 @@ public:
     void About1Click();
     void btnOutputToGraphClick();
 
-    // ---- Data sets (logger/MainDataSets.cpp) -----------------------------------
+    // ---- Data sets (MainDataSets.cpp) -----------------------------------
     // Parses DataSets.RawImage by the current MeterModel; on success lists the
     // data sets in the DataLogger window. Returns a LoadResult code.
     int ParseImage();
@@ -224,7 +224,7 @@ public:
     void OpenCollection();
     // Names the collection file the DataLogger window shows in its caption (none: plain "DataLogger").
     void nameDataLoggerWindow(const QString& collectionFile);
-    // Creates the DataLogger window (logger/DataLoggerWindow.cpp), or shows
+    // Creates the DataLogger window (DataLoggerWindow.cpp), or shows
     // the one that exists in its normal state; sets DataLoggerGraph.
     TfrmGraph* ShowDataLoggerGraph();
     // Lists the model's data sets in the DataLogger window's grid.
@@ -237,7 +237,7 @@ public:
     // when the file cannot be read or holds no valid data sets.
     bool OpenCollectionFile(const QString& path);
 
-    // ---- Save and Open (files/MainOpenSave.cpp) ------------------------------
+    // ---- Save and Open (MainOpenSave.cpp) ------------------------------
     // Reads a TAB- or comma-separated text file into a new table window.
     TfrmList* OpenTextFile(const QString& path, QChar separator);
     // Reads a graph file into a new graph window; null when it cannot be read.

@@ -2,7 +2,7 @@
 // the status bar, and the hand-over of frames and samples to child windows.
 #include "app/UMain.h"
 #include "app/Clock.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "app/UAbout.h"
 #include "link/PortAccess.h"
 #include "graph/UGraph.h"

@@ -1,7 +1,7 @@
 #include "chart/ChartCustomizeDialog.h"
 
 #include "app/AppPaths.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "chart/ChartColors.h"
 #include "chart/PESGraph.h"
 

@@ -1,6 +1,6 @@
 #include "chart/PESGraph.h"
 
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "app/Clock.h"
 #include "app/Regional.h"
 #include "chart/ChartColors.h"

@@ -1,8 +1,8 @@
 #include "files/OpenGraphFile.h"
 
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "chart/PESGraph.h"
-#include "files/GraphFile.h"
+#include "chart/GraphFile.h"
 #include "graph/UGraph.h"
 #include "graph/UGraphStatistics.h"
 

@@ -1,12 +1,12 @@
 #include "files/SaveAsText.h"
 
 #include "app/AppPaths.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "app/Regional.h"
 #include "chart/PESGraph.h"
 #include "files/CheckedFileWriter.h"
 #include "files/TextLines.h"
-#include "files/UScope.h"
+#include "prompts/UScope.h"
 #include "logger/UList.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "files/SaveGraph.h"
 
 #include "app/AppPaths.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "app/Regional.h"
-#include "app/SaveDialogType.h"
-#include "files/GraphFile.h"
+#include "prompts/SaveDialogType.h"
+#include "chart/GraphFile.h"
 #include "files/SaveAsText.h"
 
 #include <QFileInfo>

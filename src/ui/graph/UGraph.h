@@ -4,7 +4,7 @@
 // of data sets at its left. The same window serves the real-time graph, the
 // data logger graph, opened graph files and graphs made from tables.
 
-#include "app/CloseQuery.h"
+#include "prompts/CloseQuery.h"
 #include "graph/GraphHost.h"
 
 #include <QSize>

@@ -1,6 +1,6 @@
 #include "graph/USetupScale.h"
 
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

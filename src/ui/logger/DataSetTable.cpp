@@ -1,6 +1,6 @@
 #include "logger/DataSetTable.h"
 
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "chart/PESGraph.h"
 #include "files/TableTextReader.h"
 #include "files/TextExport.h"

@@ -1,6 +1,6 @@
 #include "logger/ErrorDialogUser.h"
 
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "logger/UErr.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "logger/RetrievingProgress.h"
 
-#include "files/UScope.h"
+#include "prompts/UScope.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "panel/UPanel.h"
 
 #include "app/Clock.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "app/Regional.h"
 #include "panel/ClickArea.h"
 #include "panel/KeyCommands.h"

@@ -2,7 +2,7 @@
 
 #include "alarm/AlarmWording.h"
 #include "app/Clock.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "app/Regional.h"
 #include "chart/ChartTypes.h"
 #include "chart/PESGraph.h"

@@ -4,7 +4,7 @@
 // a row. The commands themselves live in MeterSetup; this window shows their
 // texts and passes the typed interval on.
 
-#include "app/CloseQuery.h"
+#include "prompts/CloseQuery.h"
 
 #include <QWidget>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/SaveDialogType.h"
+#include "prompts/SaveDialogType.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "files/UScope.h"
+#include "prompts/UScope.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>

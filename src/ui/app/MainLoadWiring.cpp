@@ -1,4 +1,4 @@
-#include "logger/MainLoadWiring.h"
+#include "app/MainLoadWiring.h"
 
 #include "app/UMain.h"
 #include "logger/MeterLoggerLink.h"

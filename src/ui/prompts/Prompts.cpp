@@ -1,6 +1,6 @@
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 
-#include "app/SaveDialogType.h"
+#include "prompts/SaveDialogType.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,6 +1,6 @@
 // Data Logger > Setup (a hidden menu item): the meter setup window.
 #include "app/UMain.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "setup/MeterSetup.h"
 #include "setup/USetup.h"
 

@@ -2,7 +2,7 @@
 // the scratch file, and the data set collection file.
 #include "app/UMain.h"
 
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "graph/UGraph.h"
 #include "logger/CollectionFile.h"
 #include "logger/LoadResult.h"

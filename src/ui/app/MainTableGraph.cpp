@@ -1,12 +1,12 @@
 // "Output Tabular to graph": the active table window becomes a new graph window.
 #include "app/UMain.h"
 
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "app/Regional.h"
 #include "app/TimeSlice.h"
 #include "chart/ChartTypes.h"
 #include "chart/PESGraph.h"
-#include "files/UScope.h"
+#include "prompts/UScope.h"
 #include "graph/UGraph.h"
 #include "graph/UGraphStatistics.h"
 #include "logger/TableToGraph.h"

@@ -1,6 +1,6 @@
-#include "files/GraphFile.h"
+#include "chart/GraphFile.h"
 
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "chart/PESGraph.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // window through its chart's customisation and print dialogs.
 #include "app/UMain.h"
 
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "chart/ChartTypes.h"
 #include "chart/PESGraph.h"
 #include "graph/UGraph.h"

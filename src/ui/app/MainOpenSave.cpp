@@ -3,7 +3,7 @@
 #include "app/UMain.h"
 
 #include "app/AppPaths.h"
-#include "app/Prompts.h"
+#include "prompts/Prompts.h"
 #include "app/Regional.h"
 #include "app/TimeSlice.h"
 #include "chart/ChartTypes.h"
@@ -12,7 +12,7 @@
 #include "files/SaveAsText.h"
 #include "files/TableTextReader.h"
 #include "files/UOpenSave.h"
-#include "files/UScope.h"
+#include "prompts/UScope.h"
 #include "graph/UGraph.h"
 #include "logger/UList.h"
 

@@ -1,0 +1,1 @@
+// The chart uses nothing above it.

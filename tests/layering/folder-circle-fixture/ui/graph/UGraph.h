@@ -1,0 +1,3 @@
+// A graph window that opens its file through the files folder...
+#include "chart/PESGraph.h"
+#include "files/OpenGraphFile.h"

@@ -280,7 +280,15 @@ int runLive(const QCommandLineParser& parser)
     schedule.begin();
     if (schedule.state() == RunSchedule::State::Waiting)
         note(QStringLiteral("waiting until %1 to start").arg(timeText(*schedule.plan().startAt)));
-    if (outputError == 0)
+    // The options were read before the meter answered: an end that has passed
+    // since then ends the run here, as the loop would never hear of it.
+    const bool endedAtOnce = schedule.state() == RunSchedule::State::Ended;
+    if (endedAtOnce) {
+        const auto end = schedule.endsAt();
+        error(QStringLiteral("the run's end, %1, had passed when the meter answered; no sample was taken")
+                  .arg(end && end->isValid() ? timeText(*end) : QStringLiteral("a moment no clock can tell")));
+    }
+    if (outputError == 0 && !endedAtOnce)
         loop.exec();
     host.onSample = nullptr;
     host.onLinkChange = nullptr;
@@ -302,7 +310,7 @@ int runLive(const QCommandLineParser& parser)
     if (!outputFailed && unsent == 0) {
         // A run that ended as asked leaves no recovery file behind; another run's file stays.
         session.discardRecovery();
-        return exitCode;
+        return endedAtOnce && exitCode == Done ? Usage : exitCode;
     }
     // Samples that did not reach their reader or the broker: the recovery file keeps them.
     const bool kept = recoveryKept && session.SampleCount() > 0 && session.keepRecovery();

@@ -88,12 +88,16 @@ void LiveAlarms::handle(const AlarmEvent& event)
 void LiveAlarms::waitForPrograms(QEventLoop& wait)
 {
     running = false;
-    if (!program || program->idle())
+    if (!program)
         return;
-    note(QStringLiteral("waiting for the --on-alarm program; Ctrl-C ends it"));
-    connect(program.get(), &AlarmProgram::becameIdle, &wait, &QEventLoop::quit);
-    wait.exec();
-    program.reset();  // a program still running is ended
+    if (!program->idle()) {
+        note(QStringLiteral("waiting for the --on-alarm program; Ctrl-C ends it"));
+        connect(program.get(), &AlarmProgram::becameIdle, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    // A run Ctrl-C cut short, and whatever the runs left behind, is ended and named.
+    program->endAll();
+    program.reset();
 }
 
 } // namespace cli

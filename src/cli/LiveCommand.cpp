@@ -15,6 +15,7 @@
 #include "live/LiveAlarms.h"
 #include "live/LiveSample.h"
 #include "live/ScheduleOptions.h"
+#include "mqtt/AlarmTopics.h"
 #include "mqtt/MqttPublisher.h"
 #include "realtime/RealTimeSession.h"
 #include "realtime/RunSchedule.h"
@@ -207,6 +208,10 @@ int runLive(const QCommandLineParser& parser)
         if (publisher)
             alarms->publishTo(*publisher, *broker);
         host.onLinkChange = [&](bool up) { alarms->linkChanged(up, DateTime::fromQDateTime(Clock::current().now())); };
+    } else if (publisher) {
+        // Nothing is watched: an earlier run's alarm states and sensors go.
+        for (const auto& [topic, payload] : mqtt::unwatchedAlarmMessages(*broker, AlarmSettings{}))
+            publisher->setRetained(topic, payload);
     }
 
     const QString documents = recoveryDocuments(parser);

@@ -27,6 +27,8 @@ void LiveAlarms::publishTo(mqtt::MqttPublisher& to, const mqtt::MqttSettings& se
 {
     publisher = &to;
     broker = settings;
+    for (const auto& [topic, payload] : mqtt::unwatchedAlarmMessages(settings, alarmRule.settings()))
+        publisher->setRetained(topic, payload);
     if (settings.haDiscovery) {
         for (const auto& [topic, payload] : mqtt::haAlarmDiscoveryMessages(settings, alarmRule.settings()))
             publisher->setRetained(topic, payload);

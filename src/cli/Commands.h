@@ -2,12 +2,17 @@
 // The commands of tq612-cli. Each one reads its options from `parser` (the
 // command line has been processed), does its work and returns an exit code.
 
+#include "link/LinkLogSink.h"
+
 #include <QCommandLineParser>
+#include <variant>
 
 namespace cli {
 
-// The options every command takes: --help, -v and --log.
+// The options every command takes: --help, -v, --log and --log-size.
 void addSharedOptions(QCommandLineParser& parser);
+// --log and --log-size as the connection log's targets, or why they cannot be used.
+std::variant<LinkLogSink::Targets, QString> readLogOptions(const QCommandLineParser& parser);
 // Adds the description and options of `command` to the parser; false for an unknown command.
 bool addOptions(const QString& command, QCommandLineParser& parser);
 // The first option of `live` that only the broker uses, given without --mqtt

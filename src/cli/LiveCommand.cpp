@@ -15,6 +15,7 @@
 #include "live/LiveAlarms.h"
 #include "live/LiveSample.h"
 #include "live/ScheduleOptions.h"
+#include "mqtt/AlarmTopics.h"
 #include "mqtt/MqttPublisher.h"
 #include "realtime/RealTimeSession.h"
 #include "realtime/RunSchedule.h"
@@ -207,6 +208,10 @@ int runLive(const QCommandLineParser& parser)
         if (publisher)
             alarms->publishTo(*publisher, *broker);
         host.onLinkChange = [&](bool up) { alarms->linkChanged(up, DateTime::fromQDateTime(Clock::current().now())); };
+    } else if (publisher) {
+        // Nothing is watched: an earlier run's alarm states and sensors go.
+        for (const auto& [topic, payload] : mqtt::unwatchedAlarmMessages(*broker, AlarmSettings{}))
+            publisher->setRetained(topic, payload);
     }
 
     const QString documents = recoveryDocuments(parser);
@@ -280,7 +285,15 @@ int runLive(const QCommandLineParser& parser)
     schedule.begin();
     if (schedule.state() == RunSchedule::State::Waiting)
         note(QStringLiteral("waiting until %1 to start").arg(timeText(*schedule.plan().startAt)));
-    if (outputError == 0)
+    // The options were read before the meter answered: an end that has passed
+    // since then ends the run here, as the loop would never hear of it.
+    const bool endedAtOnce = schedule.state() == RunSchedule::State::Ended;
+    if (endedAtOnce) {
+        const auto end = schedule.endsAt();
+        error(QStringLiteral("the run's end, %1, had passed when the meter answered; no sample was taken")
+                  .arg(end && end->isValid() ? timeText(*end) : QStringLiteral("a moment no clock can tell")));
+    }
+    if (outputError == 0 && !endedAtOnce)
         loop.exec();
     host.onSample = nullptr;
     host.onLinkChange = nullptr;
@@ -302,7 +315,7 @@ int runLive(const QCommandLineParser& parser)
     if (!outputFailed && unsent == 0) {
         // A run that ended as asked leaves no recovery file behind; another run's file stays.
         session.discardRecovery();
-        return exitCode;
+        return endedAtOnce && exitCode == Done ? Usage : exitCode;
     }
     // Samples that did not reach their reader or the broker: the recovery file keeps them.
     const bool kept = recoveryKept && session.SampleCount() > 0 && session.keepRecovery();

@@ -5,6 +5,7 @@
 #include "live/ScheduleOptions.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <cstdio>
 
 namespace cli {
@@ -49,6 +50,32 @@ void addSharedOptions(QCommandLineParser& parser)
     parser.addOption({{QStringLiteral("v"), QStringLiteral("verbose")},
                       QStringLiteral("Write the connection log (ports asked, answers, frames and download blocks in hex, time-outs) to stderr.")});
     parser.addOption({QStringLiteral("log"), QStringLiteral("Append the connection log to FILE."), QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("log-size"),
+                      QStringLiteral("Turn the --log FILE over at SIZE bytes, or with k, M or G (10M): it becomes "
+                                     "FILE.1, replacing the one before, and FILE begins anew."),
+                      QStringLiteral("SIZE"), QStringLiteral("10M")});
+}
+
+std::variant<LinkLogSink::Targets, QString> readLogOptions(const QCommandLineParser& parser)
+{
+    LinkLogSink::Targets targets;
+    targets.toStderr = parser.isSet(QStringLiteral("verbose"));
+    targets.file = parser.value(QStringLiteral("log"));
+    const QString size = parser.value(QStringLiteral("log-size")).trimmed();
+    if (parser.isSet(QStringLiteral("log-size")) && targets.file.isEmpty())
+        return QStringLiteral("--log-size is for the file: give --log FILE too");
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,12})([kMG]?)$"));
+    const QRegularExpressionMatch m = form.match(size);
+    const qint64 factor = m.captured(2) == QLatin1String("k")   ? 1024
+                          : m.captured(2) == QLatin1String("M") ? 1024 * 1024
+                          : m.captured(2) == QLatin1String("G") ? 1024 * 1024 * 1024
+                                                                : 1;
+    // At least a line of the log: a smaller file would be turned over at every line.
+    constexpr qint64 Least = 1024;
+    if (!m.hasMatch() || m.captured(1).toLongLong() * factor < Least)
+        return QStringLiteral("--log-size must be a number of bytes, or of k, M or G, at least 1k: \"%1\"").arg(size);
+    targets.fileBytes = m.captured(1).toLongLong() * factor;
+    return targets;
 }
 
 bool addOptions(const QString& command, QCommandLineParser& parser)

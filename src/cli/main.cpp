@@ -76,8 +76,13 @@ int main(int argc, char* argv[])
     if (asksForHelp(parser))
         return cli::showHelp(parser, command);
     parser.process(app);  // unknown options end with exit code 1
+    const auto logTargets = cli::readLogOptions(parser);
+    if (const QString* why = std::get_if<QString>(&logTargets)) {
+        cli::error(*why);
+        return cli::Usage;
+    }
     QString logError;
-    if (!LinkLogSink::start({parser.isSet(QStringLiteral("verbose")), parser.value(QStringLiteral("log")), 0}, &logError)) {
+    if (!LinkLogSink::start(std::get<LinkLogSink::Targets>(logTargets), &logError)) {
         cli::error(logError);
         return cli::Usage;
     }

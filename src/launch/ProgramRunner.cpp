@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr int GraceMs = 2000;
+// How often the groups' time-outs are looked at.
+constexpr int SweepMs = 100;
 
 } // namespace
 
@@ -17,19 +18,38 @@ ProgramRunner::ProgramRunner(const QString& label, const QString& program, int t
     , path(program)
     , timeoutSeconds(timeoutSeconds)
 {
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, this, &ProgramRunner::timedOut);
-    grace.setSingleShot(true);
-    connect(&grace, &QTimer::timeout, this, [this] { killGroup(SIGKILL); });
+    sweeper.setInterval(SweepMs);
+    connect(&sweeper, &QTimer::timeout, this, &ProgramRunner::sweepGroups);
 }
 
 ProgramRunner::~ProgramRunner()
 {
-    if (running) {
-        // Ending with its owner: nothing of ours is left behind.
+    // Ending with its owner: nothing of ours is left behind.
+    endEverything(false);
+}
+
+void ProgramRunner::endAll()
+{
+    endEverything(true);
+}
+
+void ProgramRunner::endEverything(bool report)
+{
+    sweeper.stop();
+    waiting.clear();
+    if (running)
         running->disconnect(this);
-        killGroup(SIGKILL);
-        running->waitForFinished(GraceMs);
+    for (const ProcessGroups::Group& g : groups.endAll()) {
+        if (!report)
+            continue;
+        if (g.leaderRunning && g.id == runningGroup)
+            emit problem(QStringLiteral("%1 was still running at the end; it was ended").arg(g.what));
+        else
+            emit problem(QStringLiteral("processes %1 started were still running at the end; they were ended").arg(g.what));
+    }
+    if (running) {
+        running->waitForFinished(int(ProcessGroups::GraceMs));
+        running.reset();
     }
 }
 
@@ -76,8 +96,11 @@ void ProgramRunner::startNext()
             failedToStart();
     });
     running->start();
-    if (running)
-        deadline.start(timeoutSeconds * 1000);
+    if (running && running->processId() > 0) {
+        runningGroup = pid_t(running->processId());
+        groups.add(runningGroup, what(), timeoutSeconds);
+        sweeper.start();
+    }
 }
 
 QString ProgramRunner::what() const
@@ -87,6 +110,7 @@ QString ProgramRunner::what() const
 
 void ProgramRunner::ended(int exitCode, QProcess::ExitStatus status)
 {
+    groups.leaderEnded(runningGroup);
     if (timedOutOnce)
         emit problem(QStringLiteral("%1 did not end within %2 s; it was ended").arg(what()).arg(timeoutSeconds));
     else if (status == QProcess::CrashExit)
@@ -102,23 +126,24 @@ void ProgramRunner::failedToStart()
     done();
 }
 
-void ProgramRunner::timedOut()
+void ProgramRunner::sweepGroups()
 {
-    timedOutOnce = true;
-    killGroup(SIGTERM);
-    grace.start(GraceMs);
-}
-
-void ProgramRunner::killGroup(int signal)
-{
-    if (running && running->processId() > 0)
-        ::kill(-pid_t(running->processId()), signal);
+    for (const ProcessGroups::Group& g : groups.sweep()) {
+        // A run still going is reported when it ends; what a run left behind, now.
+        if (running && g.leaderRunning && g.id == runningGroup)
+            timedOutOnce = true;
+        else
+            emit problem(QStringLiteral("processes %1 started were still running after %2 s; they were ended")
+                             .arg(g.what)
+                             .arg(timeoutSeconds));
+    }
+    if (groups.empty())
+        sweeper.stop();
 }
 
 void ProgramRunner::done()
 {
-    deadline.stop();
-    grace.stop();
+    runningGroup = 0;
     // Deleted later: this may run inside the process's own signal.
     running.release()->deleteLater();
     startNext();

@@ -4,10 +4,14 @@
 // beside whatever asked for it and never in its way. Its output goes to our
 // standard error; it reads nothing and inherits no other file of ours. A
 // program that cannot start, fails or outlasts its time-out is reported; one
-// that outlasts it is ended, with every process it started.
+// that outlasts it is ended, with every process it started. Processes a
+// program leaves behind when it ends are held to its time-out too, and
+// whatever still runs when the runner is done with is ended.
 //
 // tq612-cli live --on-alarm and the program's alarms share it; it lives
 // beside the core, which launches no process.
+
+#include "launch/ProcessGroups.h"
 
 #include <QObject>
 #include <QProcess>
@@ -32,7 +36,12 @@ public:
     const QString& program() const { return path; }
     // Runs the program with `arguments` now, or after the runs before it.
     void run(const QStringList& arguments);
+    // No run is going or waiting (processes a run left behind may still be).
     bool idle() const { return !running && waiting.empty(); }
+    // The end: events still waiting are dropped, and every process a run
+    // started that still runs is ended (SIGTERM, then SIGKILL after a grace
+    // time) and reported. The destructor does the same without reports.
+    void endAll();
 
 signals:
     // A run could not start, failed, was ended, or an event was dropped.
@@ -44,8 +53,8 @@ private:
     void startNext();
     void ended(int exitCode, QProcess::ExitStatus status);
     void failedToStart();
-    void timedOut();
-    void killGroup(int signal);
+    void sweepGroups();
+    void endEverything(bool report);
     void done();
     QString what() const;
 
@@ -54,8 +63,9 @@ private:
     int timeoutSeconds;
     std::deque<QStringList> waiting;
     std::unique_ptr<QProcess> running;
+    pid_t runningGroup = 0;
     QStringList runningArguments;
-    QTimer deadline;   // the time-out
-    QTimer grace;      // after SIGTERM, the wait before SIGKILL
+    ProcessGroups groups;
+    QTimer sweeper;    // looks at the groups' time-outs while there are any
     bool timedOutOnce = false;
 };

@@ -1,6 +1,7 @@
 // The alarm rule on sequences of samples, as a run feeds it: which alarms
 // begin and end, on which sample, with which reading and limit.
 #include "alarm/AlarmRule.h"
+#include "alarm/LimitContradiction.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -81,6 +82,15 @@ AlarmSettings limits(std::initializer_list<std::tuple<int, std::optional<double>
     return s;
 }
 
+// `s` with channel `channel`'s high and low limits each in a unit of its own.
+AlarmSettings ownUnits(AlarmSettings s, int channel, std::optional<TemperatureUnit> high,
+                       std::optional<TemperatureUnit> low = std::nullopt)
+{
+    s.limits[size_t(channel - 1)].highUnit = high;
+    s.limits[size_t(channel - 1)].lowUnit = low;
+    return s;
+}
+
 struct RuleCase {
     const char* name;
     AlarmSettings settings;
@@ -94,7 +104,9 @@ std::ostream& operator<<(std::ostream& os, const RuleCase& c)
 }
 
 const std::optional<double> None;
+constexpr auto C = TemperatureUnit::Celsius;
 constexpr auto F = TemperatureUnit::Fahrenheit;
+const std::optional<TemperatureUnit> MeterUnit;
 
 const RuleCase Cases[] = {
     {"HighBeginsAboveTheLimitAndEndsBelowItLessTheHysteresis",
@@ -188,6 +200,40 @@ const RuleCase Cases[] = {
      limits({{1, 26.0, None}}, 0.5, 0, std::nullopt),
      {"F T1=27", "F T1=25", "T1=-3.4", "T1=-3.2"},
      {"ALARM T1 high 27/26 @0", "CLEAR T1 high 25/26 @1", "ALARM T1 high -3.2/-3.33333 @3"}},
+    // T1>80F beside T3<0: T3's 0 is the meter's, whichever unit it shows.
+    {"ALimitWithoutAUnitIsNotReadInAnotherLimitsUnitOnAMeterInCelsius",
+     ownUnits(limits({{1, 80.0, None}, {3, None, 0.0}}, 0.5, 0, MeterUnit), 1, F),
+     {"T1=26.6 T3=0.0", "T1=26.7 T3=-12.0"},
+     {"ALARM T1 high 26.7/26.6667 @1", "ALARM T3 low -12/0 @1"}},
+    {"ALimitWithoutAUnitIsNotReadInAnotherLimitsUnitOnAMeterInFahrenheit",
+     ownUnits(limits({{1, 80.0, None}, {3, None, 0.0}}, 0.5, 0, MeterUnit), 1, F),
+     {"F T1=80.0 T3=32.0", "F T1=80.1 T3=-0.1"},
+     {"ALARM T1 high 80.1/80 @1", "ALARM T3 low -0.1/0 @1"}},
+    // T1>26C beside T2>80 on a meter in °F: T2's limit stays 80 °F, not 176.
+    {"ACelsiusLimitBesideOneWithoutAUnitOnAMeterInFahrenheit",
+     ownUnits(limits({{1, 26.0, None}, {2, 80.0, None}}, 0.5, 0, MeterUnit), 1, C),
+     {"F T1=78.8 T2=80.0", "F T1=78.9 T2=80.1"},
+     {"ALARM T1 high 78.9/78.8 @1", "ALARM T2 high 80.1/80 @1"}},
+    {"ACelsiusLimitBesideOneWithoutAUnitOnAMeterInCelsius",
+     ownUnits(limits({{1, 26.0, None}, {2, 80.0, None}}, 0.5, 0, MeterUnit), 1, C),
+     {"T1=26.0 T2=80.0", "T1=26.1 T2=80.1"},
+     {"ALARM T1 high 26.1/26 @1", "ALARM T2 high 80.1/80 @1"}},
+    // The low and the high limit of one channel in different units.
+    {"OneChannelsLimitsInTwoUnits",
+     ownUnits(limits({{1, 80.0, 20.0}}, 0.5, 0, MeterUnit), 1, F, C),
+     {"T1=20.0", "T1=19.9", "T1=26.7"},
+     {"ALARM T1 low 19.9/20 @1", "ALARM T1 high 26.7/26.6667 @2", "CLEAR T1 low 26.7/20 @2"}},
+    // A limit without a unit is the first sample's unit, and follows the meter from there.
+    {"ALimitWithoutAUnitIsConvertedWhenTheMeterTurnsLater",
+     ownUnits(limits({{1, 80.0, None}, {3, None, 0.0}}, 0.5, 0, MeterUnit), 1, F),
+     {"T3=0.5", "F T3=32.0", "F T3=31.9"},
+     {"ALARM T3 low 31.9/32 @2"}},
+    // A reading that ends the high alarm may begin the low one, once the
+    // hysteresis stops short of it.
+    {"AReadingFarBelowEndsTheHighAlarmAndBeginsTheLowOne",
+     limits({{1, 26.0, 25.0}}, 0.5),
+     {"T1=27", "T1=22", "T1=24", "T1=25.6"},
+     {"ALARM T1 high 27/26 @0", "CLEAR T1 high 22/26 @1", "ALARM T1 low 22/25 @1", "CLEAR T1 low 25.6/25 @3"}},
 };
 
 class AlarmRuleTable : public ::testing::TestWithParam<RuleCase> {};
@@ -238,6 +284,62 @@ TEST(AlarmRuleUnit, LimitsWithoutAUnitTakeTheFirstSamplesQuietly)
     EXPECT_EQ(said, 1);
     EXPECT_NEAR(*rule.limitsInForce().limits[0].high, 78.8, 1e-9);
 }
+
+// ---- limits that contradict each other --------------------------------------------------------
+
+struct ContradictionCase {
+    const char* name;
+    AlarmSettings settings;
+    std::optional<TemperatureUnit> meterUnit;
+    const char* expected;  // "T1 reaches across", "T3 crossed", " only in °C" after it, or "none"
+};
+
+std::ostream& operator<<(std::ostream& os, const ContradictionCase& c)
+{
+    return os << c.name;
+}
+
+std::string describe(const std::optional<LimitContradiction>& c)
+{
+    if (!c)
+        return "none";
+    std::string text = "T" + std::to_string(c->channel + 1) + (c->crossed ? " crossed" : " reaches across");
+    if (c->onlyIn)
+        text += *c->onlyIn == C ? " only in °C" : " only in °F";
+    return text;
+}
+
+const ContradictionCase Contradictions[] = {
+    {"AHysteresisFromTheLowLimitPastTheHighOne", limits({{1, 26.0, 25.0}}, 5.0), {}, "T1 reaches across"},
+    {"AHysteresisThatReachesTheOtherLimitExactly", limits({{1, 26.0, 25.0}}, 1.0), {}, "T1 reaches across"},
+    {"AHysteresisThatStopsShortOfIt", limits({{1, 26.0, 25.0}}, 0.9), {}, "none"},
+    {"TheDefaultHysteresisBetweenLimitsADegreeApart", limits({{1, 26.0, 25.0}}), {}, "none"},
+    {"ALowLimitOnTheHighOne", limits({{1, 25.0, 25.0}}, 0.0), {}, "T1 crossed"},
+    {"ALowLimitAboveTheHighOne", limits({{2, -20.0, -18.0}}, 0.0), {}, "T2 crossed"},
+    {"TheFirstChannelThatContradicts", limits({{1, 26.0, None}, {2, -18.0, -20.0}, {3, 5.0, 4.0}}, 1.0), {},
+     "T3 reaches across"},
+    {"LimitsAndAHysteresisInFahrenheit", limits({{1, 80.0, 71.0}}, 9.0, 0, F), {}, "T1 reaches across"},
+    {"ThoseInCelsiusAreNoContradictionInFahrenheitEither", limits({{1, 26.0, 25.0}}, 1.0, 0, C), F,
+     "T1 reaches across"},
+    // T1>80F and T1<25: 25 is the meter's unit, so it depends on the meter.
+    {"MixedUnitsThatContradictOnlyOnAMeterInCelsius",
+     ownUnits(limits({{1, 80.0, 25.0}}, 2.0, 0, MeterUnit), 1, F), {}, "T1 reaches across only in °C"},
+    {"MixedUnitsWithTheMeterKnownToShowFahrenheit", ownUnits(limits({{1, 80.0, 25.0}}, 2.0, 0, MeterUnit), 1, F), F,
+     "none"},
+    {"MixedUnitsCrossedOnlyOnAMeterInFahrenheit",
+     ownUnits(limits({{1, 70.0, 25.0}}, 0.0, 0, MeterUnit), 1, std::nullopt, C), {}, "T1 crossed only in °F"},
+};
+
+class AlarmContradiction : public ::testing::TestWithParam<ContradictionCase> {};
+
+TEST_P(AlarmContradiction, IsFoundWhereAReadingWouldEndOneAlarmAndBeginTheOther)
+{
+    const ContradictionCase& c = GetParam();
+    EXPECT_EQ(describe(AlarmRules::contradiction(c.settings, c.meterUnit)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, AlarmContradiction, ::testing::ValuesIn(Contradictions),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- limits changed during a run --------------------------------------------------------------
 

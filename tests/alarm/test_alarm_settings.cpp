@@ -23,6 +23,7 @@ TEST(AlarmSettingsFile, KeepsTheLimitsInTheirGroupAndReadsThemBack)
     a.limits[0].high = 26.0;
     a.limits[1].low = -18.5;
     a.limits[3] = {80.25, 10.0};
+    a.limits[3].lowUnit = TemperatureUnit::Celsius;  // a limit with a unit of its own
     a.hysteresis = 0.3;
     a.delaySamples = 2;
     a.unit = TemperatureUnit::Fahrenheit;
@@ -36,7 +37,7 @@ TEST(AlarmSettingsFile, KeepsTheLimitsInTheirGroupAndReadsThemBack)
     }
     EXPECT_EQ(iniText(path), QStringLiteral("[General]\nRealTimeRate=2\n\n"
                                             "[Alarms]\nDelay=2\nHysteresis=0.3\nT1High=26\nT2Low=-18.5\n"
-                                            "T4High=80.25\nT4Low=10\nUnit=F\n"));
+                                            "T4High=80.25\nT4Low=10\nT4LowUnit=C\nUnit=F\n"));
     QSettings s(path, QSettings::IniFormat);
     EXPECT_EQ(AlarmSettings::load(s), a);
 }
@@ -69,6 +70,6 @@ INSTANTIATE_TEST_SUITE_P(Values, AlarmSettingsBadValue,
                                            BadValue{"T1High", "inf"}, BadValue{"Hysteresis", "-0.5"},
                                            BadValue{"Hysteresis", "half"}, BadValue{"Delay", "1.5"},
                                            BadValue{"Delay", "-1"}, BadValue{"Delay", "99999999999"},
-                                           BadValue{"Unit", "K"}));
+                                           BadValue{"Unit", "K"}, BadValue{"T2HighUnit", "K"}));
 
 } // namespace

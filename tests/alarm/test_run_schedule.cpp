@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -177,6 +179,62 @@ TEST_F(ScheduleTest, AMachineThatSleptPastTheWholeRunStartsAndEndsItWithoutASamp
     EXPECT_FALSE(schedule.takesSampleAt(clock.current));
     EXPECT_EQ(heard.started.size(), 1);
     EXPECT_EQ(heard.ended.size(), 1);
+}
+
+// --until 10:00:01 read at 10:00:00, and the meter answered at 10:00:02: the
+// run ends as it begins, not with a signal no loop hears later.
+TEST_F(ScheduleTest, AnEndThatPassedBeforeTheBeginningEndsTheRunThereAndThen)
+{
+    const struct {
+        const char* name;
+        Plan plan;
+        Ending why;
+    } cases[] = {
+        {"StopMomentPassed", planOf({}, {}, at("10:00:01")), Ending::StopTime},
+        {"DurationPassed", planOf(1, {}, {}), Ending::Duration},
+        // An end no clock can tell: the run cannot go on.
+        {"DurationBeyondAnyDate", planOf(std::numeric_limits<qint64>::max(), 3, {}), Ending::Duration},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.current = at("10:00:00");
+        Plan plan = c.plan;
+        plan.startAt = at("10:00:00");
+        RunSchedule schedule(plan);
+        Heard heard(schedule);
+        clock.advance(2000);
+        schedule.begin();
+        EXPECT_EQ(schedule.state(), State::Ended);
+        EXPECT_EQ(heard.started.size(), 1);
+        EXPECT_EQ(heard.ended, QList<Ending>{c.why});
+        EXPECT_FALSE(schedule.takesSampleAt(clock.current));
+    }
+}
+
+// A suspend or a clock set forward is noticed within a minute: the schedule
+// never sleeps longer, however far its moment (a start 30 days ahead would
+// overflow the timer's milliseconds).
+TEST_F(ScheduleTest, LooksAtTheClockAtLeastOnceAMinuteHoweverFarItsMoment)
+{
+    for (const qint64 ahead : {qint64(7200), qint64(25) * 86400, qint64(30) * 86400, qint64(400) * 86400}) {
+        SCOPED_TRACE(ahead);
+        clock.current = at("10:00:00");
+        for (const bool waitingToStart : {true, false}) {
+            Plan plan;
+            if (waitingToStart)
+                plan.startAt = clock.current.addSecs(ahead);
+            else
+                plan.durationSeconds = ahead;
+            RunSchedule schedule(plan);
+            schedule.begin();
+            ASSERT_EQ(schedule.state(), waitingToStart ? State::Waiting : State::Running);
+            const QTimer* wake = schedule.findChild<QTimer*>();
+            ASSERT_TRUE(wake);
+            EXPECT_TRUE(wake->isActive());
+            EXPECT_GT(wake->remainingTime(), 0);
+            EXPECT_LE(wake->remainingTime(), 60000);
+        }
+    }
 }
 
 TEST(ScheduleOnTheRealClock, WakesItselfWithoutSamples)

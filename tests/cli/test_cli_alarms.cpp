@@ -170,6 +170,36 @@ TEST(CliAlarms, ALostMeterIsAnAlarmOnEveryWatchedChannelUntilItsFramesComeBack)
     EXPECT_LT(err.indexOf("no live frames"), err.indexOf("ALARM T1 no meter")) << "after the link's own watchdog";
 }
 
+// A watch that begins by the clock while the meter is already lost: the lost
+// meter is its first alarm, at its start, not a silence.
+TEST(CliAlarms, AWatchThatStartsWhileTheMeterIsLostBeginsWithNoMeter)
+{
+    const auto sim = heldMeter({21.0, 21.0, 21.0, 21.0});
+    ASSERT_TRUE(sim);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime start = now.addMSecs(8000 - now.time().msec());
+    QString out, err;
+    const CliRun run = runCli({"live", "--port", sim->portPath(), "--alarm", "T1>26", "--start-at",
+                               start.time().toString("HH:mm:ss")},
+                              {}, [&](QProcess& p) {
+                                  ASSERT_TRUE(readUntil(p, out, err, [&] { return err.contains("waiting until"); }));
+                                  sim->setSilent(true);
+                                  ASSERT_TRUE(readUntil(p, out, err, [&] { return err.contains("no live frames"); }));
+                                  EXPECT_LT(QDateTime::currentDateTime(), start) << "lost before the start";
+                                  const bool said = readUntil(p, out, err, [&] { return err.contains("ALARM T1"); }, 15000);
+                                  ::kill(pid_t(p.processId()), SIGTERM);
+                                  ASSERT_TRUE(said) << err.toStdString();
+                              });
+    err += run.err;
+    const QStringList events = eventLines(err);
+    ASSERT_FALSE(events.isEmpty()) << err.toStdString();
+    EXPECT_TRUE(QRegularExpression("^ALARM T1 no meter at " + QRegularExpression::escape(start.toString(Qt::ISODate))
+                                   + "(?:[+-]\\d\\d:\\d\\d|Z)$")
+                    .match(events[0])
+                    .hasMatch())
+        << events[0].toStdString();
+}
+
 // ---- the program that fails or hangs ----------------------------------------------------------
 
 struct ProgramCase {
@@ -289,9 +319,14 @@ TEST(CliAlarms, OptionsThatCannotBeUsedAreRefusedBeforeTheMeterIsAsked)
         {{"--alarm", "T1=26"}, "--alarm must be a channel, > or < and degrees"},
         {{"--alarm", "T1>warm"}, "--alarm must be a channel, > or < and degrees"},
         {{"--alarm", "T1>26", "--alarm", "T1>30"}, "--alarm gives T1 two high limits"},
-        {{"--alarm", "T2>-20", "--alarm", "T2<-18"}, "T2's low limit must be below its high limit"},
-        {{"--alarm", "T1>26C", "--alarm", "T2<0F"}, "give every --alarm in the same unit, C or F"},
+        {{"--alarm", "T2>-20", "--alarm", "T2<-18"}, "T2's low limit must be below its high limit: --alarm 'T2<-18' and --alarm 'T2>-20'"},
+        {{"--alarm", "T1>26", "--alarm", "T1<25", "--alarm-hysteresis", "5"},
+         "--alarm 'T1>26' and --alarm 'T1<25' contradict each other with --alarm-hysteresis 5: a reading that ends one "
+         "alarm begins the other"},
+        {{"--alarm", "T1<25", "--alarm", "T1>80F", "--alarm-hysteresis", "2"},
+         "--alarm 'T1>80F' and --alarm 'T1<25' contradict each other with --alarm-hysteresis 2 when the meter shows "},
         {{"--alarm", "T1>26", "--alarm-hysteresis", "-1"}, "--alarm-hysteresis must be a number of degrees, 0 or more"},
+        {{"--alarm", "T1>26", "--alarm-hysteresis", "inf"}, "--alarm-hysteresis must be a number of degrees, 0 or more"},
         {{"--alarm", "T1>26", "--alarm-delay", "1.5"}, "--alarm-delay must be a whole number of samples, 0 or more"},
         {{"--on-alarm", "/bin/true"}, "--on-alarm needs at least one --alarm"},
         {{"--alarm-delay", "2"}, "--alarm-delay needs at least one --alarm"},
@@ -304,6 +339,8 @@ TEST(CliAlarms, OptionsThatCannotBeUsedAreRefusedBeforeTheMeterIsAsked)
         {{"--until", "tomorrow"}, "--until must be HH:MM, HH:MM:SS or YYYY-MM-DDTHH:MM[:SS]"},
         {{"--start-at", "2199-01-02T00:00", "--until", "2199-01-01T00:00"}, "--until 2199-01-01T00:00 is not after the start"},
         {{"--duration", "0"}, "--duration must be a whole number of seconds, at least 1"},
+        {{"--duration", "9223372036854775807", "--count", "3"}, "--duration 9223372036854775807 ends beyond any date"},
+        {{"--start-at", "2199-01-01T00:00", "--duration", "252460800000"}, "--duration 252460800000 ends beyond any date"},
     };
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -346,6 +383,47 @@ TEST(CliSchedule, ARunStartsAtItsTimeAndStopsAfterItsDurationOrAtItsEnd)
         }
         EXPECT_GE(QDateTime::currentDateTime(), end);
     }
+}
+
+// --until a second ahead: the options are read in time, but the end has
+// passed when the meter has answered. The run ends there with a message
+// instead of printing its heading and waiting for ever.
+TEST(CliSchedule, AnEndThatPassesWhileTheMeterIsConnectedEndsTheRunAtOnce)
+{
+    const auto sim = heldMeter({21.0, 21.0, 21.0, 21.0});
+    ASSERT_TRUE(sim);
+    // The options are read some time after the launch, and the meter answers
+    // at least the probe's 0.3 s later: launched `leadMs` before the end, the
+    // end must fall between the two. How long the start takes depends on the
+    // machine: a lead too short reads an end already passed, one too long
+    // starts the run; the lead is fitted until the end falls between.
+    int leadMs = 700;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QDateTime now = QDateTime::currentDateTime();
+        const QDateTime end = now.addMSecs(2000 - now.time().msec());  // a whole second
+        QThread::msleep(std::max<qint64>(0, QDateTime::currentDateTime().msecsTo(end) - leadMs));
+        QElapsedTimer took;
+        took.start();
+        const CliRun run = runCli({"live", "--port", sim->portPath(), "--until", end.toString(Qt::ISODate)});
+        if (run.err.contains(QLatin1String("is not after the start"))) {
+            leadMs += 150;
+            continue;
+        }
+        if (run.exitCode == 0) {
+            leadMs -= 100;
+            continue;
+        }
+        EXPECT_LT(took.elapsed(), 15000) << "it waited on after its end";
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(QRegularExpression("^tq612-cli: the run's end, " + QRegularExpression::escape(end.toString(Qt::ISODate))
+                                       + "(?:[+-]\\d\\d:\\d\\d|Z), had passed when the meter answered; no sample was taken\n$")
+                        .match(run.err)
+                        .hasMatch())
+            << run.err.toStdString();
+        EXPECT_EQ(run.outLines().size(), 1) << "the heading alone: " << run.out.toStdString();
+        return;
+    }
+    GTEST_SKIP() << "the end never fell between reading the options and the meter's answer";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // How tq612-cli live reads an alarm limit and a time: the forms a user types.
 #include "live/AlarmOptions.h"
 #include "live/ScheduleOptions.h"
+#include "alarm/AlarmRule.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,77 @@ TEST(ScheduleText, UntilATimeOfDayIsTheNextOneAfterTheStart)
     const RunSchedule::Plan moment = planOf({"--until", "2026-12-11T06:00"});
     EXPECT_EQ(moment.stopAt, local(11, 6, 0));
     EXPECT_FALSE(moment.stopAtTime);
+}
+
+// ---- the unit of each limit, from the options to the rule -----------------------------------
+
+// The alarm settings of `args` (after "live"), or why they are refused.
+std::variant<std::optional<cli::AlarmOptions>, QString> alarmsOf(const QStringList& args)
+{
+    QCommandLineParser parser;
+    parser.addOptions(cli::alarmOptions());
+    EXPECT_TRUE(parser.parse(QStringList{"tq612-cli"} + args)) << parser.errorText().toStdString();
+    return cli::readAlarmOptions(parser);
+}
+
+TEST(AlarmOptionUnits, EachLimitKeepsItsOwnUnitAndOneWithoutIsInTheMeters)
+{
+    struct Case {
+        QStringList args;
+        TemperatureUnit meter;
+        QList<std::array<float, 4>> samples;
+        QStringList events;  // "ALARM T3 low -12/0": reading and limit in the meter's unit
+        // Limits converted from a unit other than the meter's first one, and said so.
+        int converted = 0;
+    };
+    const Case cases[] = {
+        // The meter never changed unit: T3<0 is 0 °C on a meter in °C, 0 °F on one in °F.
+        {{"--alarm", "T3<0", "--alarm", "T1>80F"}, C, {{26.6f, 20, 0.1f, 20}, {26.7f, 20, -12, 20}},
+         {"ALARM T1 high 26.7/26.6667", "ALARM T3 low -12/0"}},
+        {{"--alarm", "T3<0", "--alarm", "T1>80F"}, F, {{80, 20, 10, 20}, {80.1f, 20, -0.5f, 20}},
+         {"ALARM T1 high 80.1/80", "ALARM T3 low -0.5/0"}},
+        {{"--alarm", "T1>26C", "--alarm", "T2>80"}, F, {{78.8f, 80, 20, 20}, {78.9f, 80.1f, 20, 20}},
+         {"ALARM T1 high 78.9/78.8", "ALARM T2 high 80.1/80"}},
+        {{"--alarm", "T1>26C", "--alarm", "T2>80"}, C, {{26, 80, 20, 20}, {26.1f, 80.1f, 20, 20}},
+         {"ALARM T1 high 26.1/26", "ALARM T2 high 80.1/80"}},
+        // One channel's two limits in two units.
+        {{"--alarm", "T1<20C", "--alarm", "T1>80F"}, F, {{67.9f, 20, 20, 20}, {80.1f, 20, 20, 20}},
+         {"ALARM T1 low 67.9/68", "ALARM T1 high 80.1/80", "CLEAR T1 low 80.1/68"}},
+        // Limits all in °F give the hysteresis °F too: 0.9 °F is 0.5 °C.
+        {{"--alarm", "T1>78.8F", "--alarm-hysteresis", "0.9"}, C, {{26.1f, 20, 20, 20}, {25.5f, 20, 20, 20}, {25.4f, 20, 20, 20}},
+         {"ALARM T1 high 26.1/26", "CLEAR T1 high 25.4/26"}, 1},
+        // In mixed units the hysteresis is the meter's.
+        {{"--alarm", "T1>26", "--alarm", "T2<0C", "--alarm-hysteresis", "1"}, F,
+         {{26.1f, 40, 20, 20}, {25.0f, 40, 20, 20}, {24.9f, 40, 20, 20}},
+         {"ALARM T1 high 26.1/26", "CLEAR T1 high 24.9/26"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.args.join(' ') + (c.meter == C ? " on a meter in °C" : " on a meter in °F")).toStdString());
+        const auto options = alarmsOf(c.args);
+        ASSERT_TRUE(std::holds_alternative<std::optional<cli::AlarmOptions>>(options)) << std::get<QString>(options).toStdString();
+        AlarmRule rule(std::get<std::optional<cli::AlarmOptions>>(options)->settings);
+        QStringList heard;
+        QObject::connect(&rule, &AlarmRule::alarm, [&](const AlarmEvent& e) {
+            heard << QStringLiteral("%1 T%2 %3 %4/%5")
+                         .arg(e.begins ? "ALARM" : "CLEAR")
+                         .arg(e.channel + 1)
+                         .arg(alarmKindText(e.kind))
+                         .arg(*e.reading)
+                         .arg(*e.limit);
+        });
+        int converted = 0;
+        QObject::connect(&rule, &AlarmRule::limitsConverted, [&] { ++converted; });
+        for (int i = 0; i < c.samples.size(); ++i) {
+            AlarmSample sample;
+            sample.time = 46143.5 + i * DateTime::OneSecond;
+            sample.readings = c.samples[i];
+            sample.unit = c.meter;
+            rule.takeSample(sample);
+        }
+        EXPECT_EQ(heard, c.events);
+        // Mixed units are no conversion to speak of: the meter kept its unit.
+        EXPECT_EQ(converted, c.converted);
+    }
 }
 
 } // namespace

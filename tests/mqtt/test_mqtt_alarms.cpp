@@ -12,8 +12,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <unistd.h>
 
@@ -50,7 +52,76 @@ void publishRetained(const MqttBroker& broker, const QString& topic, const QStri
                                                         topic, "-m", payload, "-r", "-q", "1"});
 }
 
+// Every retained message at the broker, topic and payload, as a new subscriber gets them.
+QMap<QString, QString> everyRetained(const MqttBroker& broker)
+{
+    QProcess p;
+    p.start(QStringLiteral("mosquitto_sub"), {"-h", "127.0.0.1", "-p", QString::number(broker.port()), "-t", "#", "-v",
+                                              "--retained-only", "-W", "2"});
+    p.waitForFinished(10000);
+    QMap<QString, QString> all;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        all.insert(line.section(' ', 0, 0), line.section(' ', 1));
+    return all;
+}
+
 } // namespace
+
+// Three runs of one meter, with and without --alarm: after each, the broker
+// holds the alarm states and binary sensors of what that run watched and
+// nothing else; a sensor whose run has ended is unavailable, not "OFF".
+TEST(MqttAlarms, ARunSaysWhatItWatchesAndLeavesNoAllClearBehind)
+{
+    MqttBroker broker;
+    ASSERT_TRUE(broker.start());
+    metersim::Options o;
+    o.rateMs = 100;
+    o.registerPort = false;
+    MeterSim sim(o);
+    ASSERT_TRUE(sim.start());
+    show(sim, {21.0, 21.0, 21.0, 21.0});
+    const QString meterId = cli::mqtt::meterIdFor(QSysInfo::machineHostName(), sim.portPath());
+    const auto sensor = [&](int channel) {
+        return QStringLiteral("homeassistant/binary_sensor/%1_T%2_alarm/config").arg(meterId).arg(channel);
+    };
+    const auto state = [](int channel) { return QStringLiteral("home/freezer/alarm/T%1").arg(channel); };
+
+    const struct {
+        QStringList alarms;
+        QMap<int, QString> states;  // channel -> its retained state; the others none, and no sensor
+    } runs[] = {
+        {{"--alarm", "T1>90"}, {{1, "OFF"}}},
+        {{}, {}},
+        {{"--alarm", "T2>20", "--alarm", "T4<-40"}, {{2, "ON"}, {4, "OFF"}}},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.alarms.isEmpty() ? std::string("without --alarm") : r.alarms.join(' ').toStdString());
+        const CliRun run = runCli(QStringList{"live", "--port", sim.portPath(), "--count", "2", "--mqtt",
+                                              broker.address(), "--topic", "home/freezer", "--ha-discovery"}
+                                  + r.alarms);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QMap<QString, QString> retained = everyRetained(broker);
+        QStringList alarmTopics;
+        for (const QString& topic : retained.keys()) {
+            if (topic.startsWith("home/freezer/alarm") || topic.startsWith("homeassistant/binary_sensor/"))
+                alarmTopics << topic;
+        }
+        QStringList expected;
+        for (const int c : r.states.keys())
+            expected << state(c) << sensor(c);
+        std::sort(expected.begin(), expected.end());
+        std::sort(alarmTopics.begin(), alarmTopics.end());
+        EXPECT_EQ(alarmTopics, expected);
+        for (const int c : r.states.keys()) {
+            EXPECT_EQ(parse(retained.value(state(c))).value("state"), QJsonValue(r.states.value(c)))
+                << retained.value(state(c)).toStdString();
+            EXPECT_EQ(parse(retained.value(sensor(c))).value("availability_topic"), QJsonValue("home/freezer/status"));
+        }
+        // The run has ended: its sensors, and the temperatures', are unavailable.
+        EXPECT_EQ(retained.value("home/freezer/status"), "offline");
+        EXPECT_TRUE(retained.contains(QStringLiteral("homeassistant/sensor/%1_T1/config").arg(meterId)));
+    }
+}
 
 TEST(MqttAlarms, AFreezerTooWarmAndItsUnpluggedProbeReachHomeAssistant)
 {

@@ -1,9 +1,12 @@
 #include "AlarmOptions.h"
 
+#include "alarm/LimitContradiction.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <array>
 #include <cmath>
 
 namespace cli {
@@ -45,6 +48,24 @@ QString findProgram(const QString& given, QString& why)
     return {};
 }
 
+// Limits of one channel that cannot work together, named as the user gave them.
+QString contradictionText(const LimitContradiction& clash, const std::array<QString, 2>& limits,
+                          const QString& hysteresis)
+{
+    const QString meter = clash.onlyIn ? QStringLiteral(" when the meter shows °%1")
+                                             .arg(*clash.onlyIn == TemperatureUnit::Celsius ? QLatin1Char('C')
+                                                                                            : QLatin1Char('F'))
+                                       : QString();
+    if (clash.crossed)
+        return QStringLiteral("T%1's low limit must be below its high limit%2: --alarm '%3' and --alarm '%4'")
+            .arg(clash.channel + 1)
+            .arg(meter, limits[0], limits[1]);
+    return QStringLiteral("--alarm '%1' and --alarm '%2' contradict each other with --alarm-hysteresis %3%4: a "
+                          "reading that ends one alarm begins the other; the low limit plus the hysteresis must "
+                          "stay below the high limit")
+        .arg(limits[1], limits[0], hysteresis, meter);
+}
+
 } // namespace
 
 std::optional<AlarmLimit> parseAlarmLimit(const QString& text)
@@ -72,10 +93,12 @@ QList<QCommandLineOption> alarmOptions()
     return {
         {Alarm,
          QStringLiteral("An alarm when a channel goes above (T1>26) or below (T2<-18) a limit, or reads OL or nothing, "
-                        "or the meter is lost; once per limit. Degrees in the meter's unit, or end them in C or F."),
+                        "or the meter is lost; once per limit. Degrees in the meter's unit, or end them in C or F: each "
+                        "limit keeps its own unit."),
          QStringLiteral("LIMIT")},
         {Hysteresis,
-         QStringLiteral("Degrees a reading must come back past its limit before the alarm ends (0.5)."),
+         QStringLiteral("Degrees a reading must come back past its limit before the alarm ends (0.5), in the "
+                        "limits' unit when all give the same one, else in the meter's."),
          QStringLiteral("DEGREES"), QStringLiteral("0.5")},
         {Delay, QStringLiteral("Samples in a row beyond a limit (or without a reading) before the alarm begins (0)."),
          QStringLiteral("N"), QStringLiteral("0")},
@@ -102,16 +125,15 @@ std::variant<std::optional<AlarmOptions>, QString> readAlarmOptions(const QComma
 
     AlarmOptions options;
     AlarmSettings& s = options.settings;
+    // Each limit as the user gave it, for the messages: [channel][high].
+    std::array<std::array<QString, 2>, AlarmSettings::Channels> given;
+    std::optional<TemperatureUnit> sharedUnit;  // the one unit every limit gave, if they all gave the same
+    bool oneUnit = true;
     for (const QString& text : parser.values(Alarm)) {
         const auto limit = parseAlarmLimit(text);
         if (!limit)
             return QStringLiteral("--alarm must be a channel, > or < and degrees, like T1>26 or T2<-18.5F: \"%1\"")
                 .arg(text);
-        if (limit->unit) {
-            if (s.unit && *s.unit != *limit->unit)
-                return QStringLiteral("give every --alarm in the same unit, C or F");
-            s.unit = limit->unit;
-        }
         ChannelLimits& channel = s.limits[size_t(limit->channel)];
         std::optional<double>& slot = limit->high ? channel.high : channel.low;
         if (slot)
@@ -119,14 +141,23 @@ std::variant<std::optional<AlarmOptions>, QString> readAlarmOptions(const QComma
                 .arg(limit->channel + 1)
                 .arg(limit->high ? QStringLiteral("high") : QStringLiteral("low"));
         slot = limit->degrees;
-        if (channel.high && channel.low && *channel.low >= *channel.high)
-            return QStringLiteral("T%1's low limit must be below its high limit").arg(limit->channel + 1);
+        // A limit keeps its own unit; one without is in the meter's.
+        (limit->high ? channel.highUnit : channel.lowUnit) = limit->unit;
+        given[size_t(limit->channel)][limit->high ? 1 : 0] = text.trimmed();
+        if (!limit->unit || (sharedUnit && *sharedUnit != *limit->unit))
+            oneUnit = false;
+        sharedUnit = limit->unit;
     }
+    // Limits all in one unit give the hysteresis theirs too ("T1>78.8F" with 0.9 is 0.9 °F).
+    if (oneUnit)
+        s.unit = sharedUnit;
 
     bool ok = false;
     s.hysteresis = parser.value(Hysteresis).trimmed().toDouble(&ok);
     if (!ok || !(s.hysteresis >= 0) || !std::isfinite(s.hysteresis))
         return QStringLiteral("--alarm-hysteresis must be a number of degrees, 0 or more");
+    if (const auto clash = AlarmRules::contradiction(s))
+        return contradictionText(*clash, given[size_t(clash->channel)], parser.value(Hysteresis).trimmed());
     const auto delay = wholeNumber(parser.value(Delay), 0);
     if (!delay)
         return QStringLiteral("--alarm-delay must be a whole number of samples, 0 or more");

@@ -27,6 +27,8 @@ void LiveAlarms::publishTo(mqtt::MqttPublisher& to, const mqtt::MqttSettings& se
 {
     publisher = &to;
     broker = settings;
+    for (const auto& [topic, payload] : mqtt::unwatchedAlarmMessages(settings, alarmRule.settings()))
+        publisher->setRetained(topic, payload);
     if (settings.haDiscovery) {
         for (const auto& [topic, payload] : mqtt::haAlarmDiscoveryMessages(settings, alarmRule.settings()))
             publisher->setRetained(topic, payload);
@@ -88,12 +90,16 @@ void LiveAlarms::handle(const AlarmEvent& event)
 void LiveAlarms::waitForPrograms(QEventLoop& wait)
 {
     running = false;
-    if (!program || program->idle())
+    if (!program)
         return;
-    note(QStringLiteral("waiting for the --on-alarm program; Ctrl-C ends it"));
-    connect(program.get(), &AlarmProgram::becameIdle, &wait, &QEventLoop::quit);
-    wait.exec();
-    program.reset();  // a program still running is ended
+    if (!program->idle()) {
+        note(QStringLiteral("waiting for the --on-alarm program; Ctrl-C ends it"));
+        connect(program.get(), &AlarmProgram::becameIdle, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    // A run Ctrl-C cut short, and whatever the runs left behind, is ended and named.
+    program->endAll();
+    program.reset();
 }
 
 } // namespace cli

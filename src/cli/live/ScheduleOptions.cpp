@@ -13,6 +13,8 @@ const QString Until = QStringLiteral("until");
 // A start asked for a time of day just past is meant now, not tomorrow: cron
 // starting `--start-at 22:00` at 22:00 may come a few seconds late.
 constexpr qint64 JustPastSeconds = 60;
+// The last year a time stamp of ours can hold (YYYY).
+constexpr int LastYear = 9999;
 
 struct Time {
     std::optional<QTime> ofDay;
@@ -75,6 +77,9 @@ std::variant<RunSchedule::Plan, QString> readSchedule(const QCommandLineParser& 
         const qint64 seconds = parser.value(Duration).trimmed().toLongLong(&ok);
         if (!ok || seconds < 1)
             return QStringLiteral("--duration must be a whole number of seconds, at least 1");
+        // An end no clock can tell would end the run at its first look.
+        if (!start.addSecs(seconds).isValid() || start.addSecs(seconds).date().year() > LastYear)
+            return QStringLiteral("--duration %1 ends beyond any date").arg(parser.value(Duration).trimmed());
         plan.durationSeconds = seconds;
     }
     if (parser.isSet(Until)) {

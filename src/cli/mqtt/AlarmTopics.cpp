@@ -17,6 +17,16 @@ QString channelName(int channel)
     return QStringLiteral("T%1").arg(channel + 1);
 }
 
+QString alarmSensorId(const MqttSettings& settings, int channel)
+{
+    return QStringLiteral("%1_%2_alarm").arg(settings.meterId, channelName(channel));
+}
+
+QString alarmSensorTopic(const QString& id)
+{
+    return QStringLiteral("homeassistant/binary_sensor/%1/config").arg(id);
+}
+
 QByteArray compact(const QJsonObject& object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -72,12 +82,10 @@ QList<std::pair<QString, QByteArray>> haAlarmDiscoveryMessages(const MqttSetting
 {
     QList<std::pair<QString, QByteArray>> messages;
     for (int c = 0; c < AlarmSettings::Channels; ++c) {
-        const QString id = QStringLiteral("%1_%2_alarm").arg(settings.meterId, channelName(c));
-        const QString topic = QStringLiteral("homeassistant/binary_sensor/%1/config").arg(id);
-        if (!alarms.limits[size_t(c)].watched()) {
-            messages.append({topic, QByteArray()});
+        if (!alarms.limits[size_t(c)].watched())
             continue;
-        }
+        const QString id = alarmSensorId(settings, c);
+        const QString topic = alarmSensorTopic(id);
         const QString state = alarmStateTopic(settings, c);
         const QJsonObject config{
             {QStringLiteral("name"), QStringLiteral("%1 alarm").arg(channelName(c))},
@@ -95,6 +103,19 @@ QList<std::pair<QString, QByteArray>> haAlarmDiscoveryMessages(const MqttSetting
             {QStringLiteral("device"), haDevice(settings)},
         };
         messages.append({topic, compact(config)});
+    }
+    return messages;
+}
+
+QList<std::pair<QString, QByteArray>> unwatchedAlarmMessages(const MqttSettings& settings,
+                                                           const AlarmSettings& alarms)
+{
+    QList<std::pair<QString, QByteArray>> messages;
+    for (int c = 0; c < AlarmSettings::Channels; ++c) {
+        if (alarms.limits[size_t(c)].watched())
+            continue;
+        messages.append({alarmStateTopic(settings, c), QByteArray()});
+        messages.append({alarmSensorTopic(alarmSensorId(settings, c)), QByteArray()});
     }
     return messages;
 }

@@ -27,9 +27,14 @@ QByteArray alarmEventJson(const AlarmEvent& event, const QDateTime& moment);
 // The channel's state in `rule` as of `moment`: "ON" while any of its alarms is on.
 QByteArray alarmStateJson(const AlarmRule& rule, int channel, const QDateTime& moment);
 
-// Topic and payload of the four binary sensors' configurations: a watched
-// channel's, and an empty payload that removes the sensor of one not watched.
+// Topic and payload of the binary sensors' configurations of the watched channels.
 QList<std::pair<QString, QByteArray>> haAlarmDiscoveryMessages(const MqttSettings& settings,
                                                              const AlarmSettings& alarms);
+// A run says what it watches: for each channel it does not watch (every one
+// without --alarm), an empty state and an empty configuration, retained, so
+// that no state or sensor of an earlier run stays to show "OFF" while
+// nothing watches.
+QList<std::pair<QString, QByteArray>> unwatchedAlarmMessages(const MqttSettings& settings,
+                                                           const AlarmSettings& alarms);
 
 } // namespace cli::mqtt

@@ -27,7 +27,10 @@ void AlarmRule::setSettings(const AlarmSettings& settings, TDateTime time)
 {
     const AlarmSettings before = inForce;
     given = settings;
-    inForce = meterUnit ? settings.convertedTo(*meterUnit) : settings;
+    // Limits without a unit are in the unit the meter shows now.
+    if (!given.unit)
+        given.unit = meterUnit;
+    inForce = meterUnit ? given.convertedTo(*meterUnit) : given;
     for (int c = 0; c < Channels; ++c) {
         const ChannelLimits& limits = inForce.limits[size_t(c)];
         const ChannelLimits& old = before.limits[size_t(c)];
@@ -53,13 +56,17 @@ void AlarmRule::setSettings(const AlarmSettings& settings, TDateTime time)
 
 void AlarmRule::useUnit(TemperatureUnit unit)
 {
-    const TemperatureUnit before = meterUnit.value_or(given.unit.value_or(unit));
+    // The unit the limits were read in: the meter's until now, or before the
+    // first sample the one unit the settings give all of them. Limits given
+    // each with its own unit are converted to the first sample's quietly:
+    // the meter did not change.
+    const std::optional<TemperatureUnit> before = meterUnit ? meterUnit : given.unit;
     // Limits without a unit are in the unit of the first sample, from then on.
     if (!given.unit)
         given.unit = unit;
     meterUnit = unit;
     inForce = given.convertedTo(unit);
-    if (before != unit)
+    if (before && *before != unit)
         emit limitsConverted(unit);
 }
 

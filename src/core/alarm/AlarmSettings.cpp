@@ -13,6 +13,24 @@ QString limitKey(int channel, const char* which)
     return QStringLiteral("T%1%2").arg(channel + 1).arg(QLatin1String(which));
 }
 
+std::optional<TemperatureUnit> readUnit(const QSettings& s, const QString& key)
+{
+    const QString unit = s.value(key).toString().trimmed();
+    if (unit == QLatin1String("C"))
+        return TemperatureUnit::Celsius;
+    if (unit == QLatin1String("F"))
+        return TemperatureUnit::Fahrenheit;
+    return std::nullopt;
+}
+
+void writeUnit(QSettings& s, const QString& key, const std::optional<TemperatureUnit>& unit)
+{
+    if (unit)
+        s.setValue(key, *unit == TemperatureUnit::Celsius ? QStringLiteral("C") : QStringLiteral("F"));
+    else
+        s.remove(key);
+}
+
 // Numbers are written with '.', whatever the user's locale.
 std::optional<double> readNumber(const QSettings& s, const QString& key)
 {
@@ -54,16 +72,17 @@ AlarmSettings AlarmSettings::convertedTo(TemperatureUnit to) const
 {
     AlarmSettings converted = *this;
     converted.unit = to;
-    if (!unit || *unit == to)
-        return converted;
-    const auto temperature = [&](const std::optional<double>& v) {
-        return v ? std::optional<double>(convertTemperature(*v, *unit, to)) : std::nullopt;
+    const TemperatureUnit common = unit.value_or(to);
+    const auto temperature = [&](std::optional<double>& v, std::optional<TemperatureUnit>& own) {
+        if (v)
+            v = convertTemperature(*v, own.value_or(common), to);
+        own.reset();
     };
     for (ChannelLimits& l : converted.limits) {
-        l.high = temperature(l.high);
-        l.low = temperature(l.low);
+        temperature(l.high, l.highUnit);
+        temperature(l.low, l.lowUnit);
     }
-    converted.hysteresis = convertDifference(hysteresis, *unit, to);
+    converted.hysteresis = convertDifference(hysteresis, common, to);
     return converted;
 }
 
@@ -72,18 +91,19 @@ AlarmSettings AlarmSettings::load(QSettings& s)
     AlarmSettings a;
     s.beginGroup(Group);
     for (int c = 0; c < Channels; ++c) {
-        a.limits[size_t(c)].high = readNumber(s, limitKey(c, "High"));
-        a.limits[size_t(c)].low = readNumber(s, limitKey(c, "Low"));
+        ChannelLimits& l = a.limits[size_t(c)];
+        l.high = readNumber(s, limitKey(c, "High"));
+        l.low = readNumber(s, limitKey(c, "Low"));
+        if (l.high)
+            l.highUnit = readUnit(s, limitKey(c, "HighUnit"));
+        if (l.low)
+            l.lowUnit = readUnit(s, limitKey(c, "LowUnit"));
     }
     if (const auto h = readNumber(s, QStringLiteral("Hysteresis")); h && *h >= 0)
         a.hysteresis = *h;
     if (const auto d = readNumber(s, QStringLiteral("Delay")); d && *d >= 0 && *d <= 1e6 && *d == std::floor(*d))
         a.delaySamples = int(*d);
-    const QString unit = s.value(QStringLiteral("Unit")).toString().trimmed();
-    if (unit == QLatin1String("C"))
-        a.unit = TemperatureUnit::Celsius;
-    else if (unit == QLatin1String("F"))
-        a.unit = TemperatureUnit::Fahrenheit;
+    a.unit = readUnit(s, QStringLiteral("Unit"));
     s.endGroup();
     return a;
 }
@@ -92,14 +112,14 @@ void AlarmSettings::save(QSettings& s) const
 {
     s.beginGroup(Group);
     for (int c = 0; c < Channels; ++c) {
-        writeNumber(s, limitKey(c, "High"), limits[size_t(c)].high);
-        writeNumber(s, limitKey(c, "Low"), limits[size_t(c)].low);
+        const ChannelLimits& l = limits[size_t(c)];
+        writeNumber(s, limitKey(c, "High"), l.high);
+        writeNumber(s, limitKey(c, "Low"), l.low);
+        writeUnit(s, limitKey(c, "HighUnit"), l.high ? l.highUnit : std::nullopt);
+        writeUnit(s, limitKey(c, "LowUnit"), l.low ? l.lowUnit : std::nullopt);
     }
     writeNumber(s, QStringLiteral("Hysteresis"), hysteresis);
     s.setValue(QStringLiteral("Delay"), delaySamples);
-    if (unit)
-        s.setValue(QStringLiteral("Unit"), *unit == TemperatureUnit::Celsius ? QStringLiteral("C") : QStringLiteral("F"));
-    else
-        s.remove(QStringLiteral("Unit"));
+    writeUnit(s, QStringLiteral("Unit"), unit);
     s.endGroup();
 }

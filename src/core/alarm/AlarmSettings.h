@@ -19,6 +19,10 @@ double convertDifference(double degrees, TemperatureUnit from, TemperatureUnit t
 struct ChannelLimits {
     std::optional<double> high;  // an alarm above it
     std::optional<double> low;   // an alarm below it
+    // A limit given with its own unit keeps it ("T1>80F" beside "T3<0");
+    // without one it is in the settings' unit.
+    std::optional<TemperatureUnit> highUnit;
+    std::optional<TemperatureUnit> lowUnit;
 
     bool watched() const { return high || low; }
     bool operator==(const ChannelLimits&) const = default;
@@ -33,12 +37,13 @@ struct AlarmSettings {
     // Samples beyond a limit that pass before its alarm begins: with 1, a
     // spike of one sample is no alarm.
     int delaySamples = 0;
-    // The unit of the limits and the hysteresis; without one they are taken
-    // in the unit the meter shows at the first sample.
+    // The unit of the hysteresis and of the limits without a unit of their
+    // own; without one they are taken in the unit the meter shows at the
+    // first sample.
     std::optional<TemperatureUnit> unit;
 
     bool watchesAny() const;
-    // The same limits and hysteresis in `to`; settings without a unit are
+    // The same limits and hysteresis, all in `to`; whatever has no unit is
     // taken to be in `to` already.
     AlarmSettings convertedTo(TemperatureUnit to) const;
 

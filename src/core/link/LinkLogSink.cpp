@@ -34,6 +34,20 @@ Sink& sink()
     return s;
 }
 
+// FILE becomes FILE.1, replacing the one before, and FILE begins anew. When
+// the file cannot be renamed, it is begun anew all the same: the log must
+// not grow without end.
+void turnOver(Sink& s)
+{
+    const QString name = s.file->fileName();
+    const QString older = name + QStringLiteral(".1");
+    s.file->close();
+    QFile::remove(older);
+    const bool renamed = QFile::rename(name, older);
+    if (!s.file->open(QIODevice::WriteOnly | QIODevice::Text | (renamed ? QIODevice::Append : QIODevice::Truncate)))
+        s.file.reset();
+}
+
 void writeLine(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     Sink& s = sink();
@@ -62,6 +76,8 @@ void writeLine(QtMsgType type, const QMessageLogContext& context, const QString&
     if (s.file) {
         s.file->write(bytes);
         s.file->flush();
+        if (s.targets.fileBytes > 0 && s.file->size() >= s.targets.fileBytes)
+            turnOver(s);
     }
     if (s.targets.keptLines > 0) {
         s.kept.push_back(line);

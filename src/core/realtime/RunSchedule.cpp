@@ -100,8 +100,11 @@ void RunSchedule::start(const QDateTime& at)
             clockEnding = why;
         }
     };
-    if (schedule.durationSeconds)
-        earliest(at.addSecs(*schedule.durationSeconds), Ending::Duration);
+    if (schedule.durationSeconds) {
+        // An end beyond any date the clock can tell: the run cannot go on.
+        const QDateTime end = at.addSecs(*schedule.durationSeconds);
+        earliest(end.isValid() ? end : at, Ending::Duration);
+    }
     if (schedule.stopAt)
         earliest(*schedule.stopAt, Ending::StopTime);
     if (schedule.stopAtTime)

@@ -67,5 +67,5 @@ private:
     std::optional<QDateTime> endMoment;
     Ending clockEnding = Ending::Duration;  // what sets endMoment
     int samplesTaken = 0;
-    QTimer wake;
+    QTimer wake{this};  // a child, so that its sleep can be looked at
 };

@@ -1,6 +1,7 @@
 #include "graph/UGraph.h"
 
 #include "app/AppPaths.h"
+#include "app/ChildPlacement.h"
 #include "app/DateTime.h"
 #include "app/Prompts.h"
 #include "app/Regional.h"
@@ -397,13 +398,10 @@ void TfrmGraph::resizeEvent(QResizeEvent* event)
 void TfrmGraph::openAtDesignedSize()
 {
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    const QMdiArea* area = frame ? frame->mdiArea() : nullptr;
-    if (!area)
+    if (!frame)
         return;
     // The frame's title bar and borders come on top of the client size.
-    const QSize room = area->viewport()->size();
-    const QSize size = DesignedSize.grownBy(frame->contentsMargins()).boundedTo(room);
-    frame->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, QRect(QPoint(0, 0), room)));
+    ChildPlacement::placeBesidePanel(*frame, DesignedSize.grownBy(frame->contentsMargins()));
 }
 
 void TfrmGraph::showEvent(QShowEvent* event)

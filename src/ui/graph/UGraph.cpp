@@ -9,6 +9,7 @@
 #include "chart/ChartTemplate.h"
 #include "chart/PESGraph.h"
 #include "files/GraphFile.h"
+#include "graph/AxisRoomKeeper.h"
 #include "graph/UAnnoEdit.h"
 #include "graph/UGraphStatistics.h"
 #include "graph/USetupScale.h"
@@ -139,6 +140,7 @@ TfrmGraph::TfrmGraph(GraphHost& graphHost, QWidget* parent)
     PESGraph1->setObjectName(QStringLiteral("PESGraph1"));
     PESGraph1->setMinimumHeight(MinimumPlotHeight);
     chartLayout->addWidget(PESGraph1, 1);
+    new AxisRoomKeeper(*PESGraph1);
     Splitter2->addWidget(chartPane);
     Splitter2->addWidget(buildStatisticsPanel());
     Splitter2->setChildrenCollapsible(false);   // the chart never shrinks to nothing

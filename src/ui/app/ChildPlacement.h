@@ -16,10 +16,11 @@ namespace ChildPlacement {
 // panel (an invalid rectangle) or the part would be narrower than `leastWidth`.
 QRect roomBeside(const QRect& client, const QRect& panel, int leastWidth);
 
-// A place of `wanted` size (shrunk to fit) in `room`: the first cascade
-// position, `step` apart, that no window holds yet (`taken`, their top-left
-// corners); back at the first once the cascade has run across half the room.
-QRect cascade(const QRect& room, QSize wanted, const QList<QPoint>& taken, int step);
+// A place of `wanted` size (shrunk to fit, never below `least`) in `room`: the
+// first cascade position, `step` apart, that no window holds yet (`taken`,
+// their top-left corners); back at the first once the cascade has run across
+// half the room or a window of `least` size would stick out of it.
+QRect cascade(const QRect& room, QSize wanted, QSize least, const QList<QPoint>& taken, int step);
 
 // Puts `frame` into the room beside the front panel of its area, cascaded
 // after the other windows, at `wanted` size where the room allows.

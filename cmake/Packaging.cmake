@@ -74,6 +74,15 @@ if(TARGET tq612-cli)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/conffiles)
 endif()
 
+# ---- What the package ships, built on its own ----
+# scripts/package.sh builds this target instead of the whole tree with its
+# tests and benchmarks. Whatever gains an install rule above joins it here.
+add_custom_target(tq612-shipped)
+add_dependencies(tq612-shipped tq612 tq612-metersim tq612-package-docs tq612-icons)
+if(TARGET tq612-cli)
+  add_dependencies(tq612-shipped tq612-cli)
+endif()
+
 # ---- Debian package ----
 # Installing packs what the last build made instead of building everything again.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)

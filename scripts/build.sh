@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds TQ612 into build/ (Release with debug info).
+# Configures and builds TQ612 into build/ (Release with debug info): all of it,
+# or only the targets named (`scripts/build.sh tq612 tq612-cli`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=()
@@ -9,4 +10,6 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build build -j "$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build -j "$(nproc)" "${targets[@]}"

@@ -9,6 +9,9 @@ packages=(
   libqcustomplot-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  # The fonts a desktop brings: the layout and printing tests run under each
+  # (tests/fonts/), so that no window depends on one font's metrics.
+  fonts-urw-base35 fonts-liberation2 fonts-noto-core
   poppler-utils
   dpkg-dev file desktop-file-utils appstream groff-base lintian
   libmosquitto-dev mosquitto mosquitto-clients libssl-dev

@@ -373,8 +373,9 @@ TEST_F(MainFiles, TableToGraph)
 }
 
 // "Output Tabular to graph" opens its window at the graph window's own size,
-// a client area of 1175 × 612 centred in the frame, or as large as the frame
-// where that is smaller.
+// a client area of 1175 × 612, at the top left of the frame's room, a title
+// bar down and right of the windows there (the table), or as large as the
+// room there where that is smaller.
 TEST_F(MainFiles, TableGraphOpensAtItsOwnSizeOrTheFrames)
 {
     const TDateTime t0 = DateTime::fromQDateTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 0)));
@@ -404,13 +405,17 @@ TEST_F(MainFiles, TableGraphOpensAtItsOwnSizeOrTheFrames)
         const QRect window = graph->parentWidget()->geometry();
         if (c.fits) {
             EXPECT_EQ(graph->size(), QSize(1175, 612));
-            EXPECT_LE((window.center() - client.center()).manhattanLength(), 2) << "centred";
+            EXPECT_TRUE(client.contains(window));
+            EXPECT_EQ(window.topLeft(), list->parentWidget()->geometry().topLeft() + QPoint(1, 1) * window.y())
+                << "cascaded after the table";
+            EXPECT_GT(window.y(), 0);
             auto* scroller = graph->findChild<QScrollArea*>(QStringLiteral("GraphScroller"));
             ASSERT_NE(scroller, nullptr);
             EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
             EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
         } else {
-            EXPECT_EQ(window, client);
+            EXPECT_TRUE(client.contains(window));
+            EXPECT_EQ(window.bottomRight(), client.bottomRight()) << "as large as the room below its place";
         }
         graph->parentWidget()->close();
         list->parentWidget()->close();

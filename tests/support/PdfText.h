@@ -1,6 +1,9 @@
 #pragma once
 // What a printed PDF shows, read back with poppler's `pdftotext -bbox`: the
-// page size and every word with its box, in points.
+// page size and every word with its box, in points, and with the size of the
+// font the PDF prints it in (from `pdftohtml -xml`). The box runs from the
+// font's ascent to its descent, which differs from font to font; the size is
+// what a reader sees.
 
 #include <QProcess>
 #include <QRectF>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace PdfText {
@@ -16,6 +20,7 @@ namespace PdfText {
 struct Word {
     QString text;
     QRectF box;
+    double fontSize = 0;   // in points; 0 when the PDF's text runs do not hold the word
 };
 
 struct Page {
@@ -23,25 +28,82 @@ struct Page {
     QList<Word> words;
 };
 
+namespace detail {
+
+inline QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    EXPECT_TRUE(tool.waitForFinished(30000)) << program.toStdString() << " (poppler-utils) runs";
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+struct Run {
+    QRectF box;
+    QString text;
+    double fontSize;
+};
+
+// The text runs of page 1 with their font sizes, one point a unit.
+inline QList<Run> runs(const QString& pdf)
+{
+    const QString xml = runTool(QStringLiteral("pdftohtml"),
+                                {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), QStringLiteral("-q"),
+                                 QStringLiteral("-zoom"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("1"),
+                                 QStringLiteral("-l"), QStringLiteral("1"), pdf});
+    std::map<QString, double> sizes;
+    const QRegularExpression fontTag(QStringLiteral(R"re(<fontspec id="(\w+)" size="([\d.]+)")re"));
+    for (auto it = fontTag.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        sizes[m.captured(1)] = m.captured(2).toDouble();
+    }
+    QList<Run> out;
+    const QRegularExpression textTag(QStringLiteral(
+        R"re(<text top="(-?[\d.]+)" left="(-?[\d.]+)" width="([\d.]+)" height="([\d.]+)" font="(\w+)">(.*)</text>)re"));
+    const QRegularExpression markup(QStringLiteral("<[^>]*>"));
+    for (auto it = textTag.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        const QRectF box(m.captured(2).toDouble(), m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(4).toDouble());
+        QString text = m.captured(6);
+        text.remove(markup);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&")).replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        text.replace(QStringLiteral("&gt;"), QStringLiteral(">")).replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        out.push_back({box, text, sizes.count(m.captured(5)) ? sizes[m.captured(5)] : 0});
+    }
+    return out;
+}
+
+} // namespace detail
+
 // The first page of `pdf`.
 inline Page read(const QString& pdf)
 {
-    QProcess tool;
-    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                                             QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
-    EXPECT_TRUE(tool.waitForFinished(30000)) << "pdftotext (poppler-utils) runs";
-    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString html = detail::runTool(QStringLiteral("pdftotext"),
+                                         {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                          QStringLiteral("1"), pdf, QStringLiteral("-")});
     Page page;
     const QRegularExpression pageTag(QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)")re"));
     if (const auto m = pageTag.match(html); m.hasMatch())
         page.size = QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
     const QRegularExpression wordTag(
         QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    const QList<detail::Run> runs = detail::runs(pdf);
     for (auto it = wordTag.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
         const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
-        page.words.push_back({m.captured(5), QRectF(topLeft, bottomRight)});
+        Word word{m.captured(5), QRectF(topLeft, bottomRight)};
+        // The run that holds the word where the word is printed gives its size;
+        // an upright word comes in pieces, each a run of its own.
+        const auto holds = [&word](const detail::Run& run) { return run.text.contains(word.text); };
+        const auto piece = [&word](const detail::Run& run) { return !run.text.isEmpty() && word.text.contains(run.text); };
+        for (const auto& matches : {std::function<bool(const detail::Run&)>(holds), std::function<bool(const detail::Run&)>(piece)}) {
+            for (const detail::Run& run : runs) {
+                if (word.fontSize == 0 && matches(run) && run.box.adjusted(-2, -2, 2, 2).intersects(word.box))
+                    word.fontSize = run.fontSize;
+            }
+        }
+        page.words.push_back(word);
     }
     return page;
 }
@@ -82,8 +144,9 @@ inline void expectReadableGraph(const Page& page, const QStringList& expected)
     double highestTick = 0;
     const QRegularExpression time(QStringLiteral(R"(^\d{1,2}:\d\d:\d\d$)"));
     for (const Word& w : page.words) {
-        // Across its lines: the height of a word, the width of an upright axis title.
-        EXPECT_LT(std::min(w.box.width(), w.box.height()), 24) << w.text.toStdString() << " is printed at a sane size";
+        // Judged by the size the PDF prints it in, whatever the font's ascent and descent.
+        EXPECT_GT(w.fontSize, 0) << w.text.toStdString() << " has a font size, at " << w.box.left() << "," << w.box.top();
+        EXPECT_LT(w.fontSize, 24) << w.text.toStdString() << " is printed at a sane size";
         EXPECT_TRUE(QRectF(QPointF(0, 0), page.size).contains(w.box)) << w.text.toStdString() << " on the page";
         if (time.match(w.text).hasMatch())
             timeLabels << w;

@@ -1,7 +1,7 @@
 #include "alarm/UAlarms.h"
 
 #include "alarm/AlarmWording.h"
-#include "alarm/HysteresisAcrossLimits.h"
+#include "alarm/LimitContradiction.h"
 #include "alarm/LimitField.h"
 #include "prompts/Prompts.h"
 
@@ -263,6 +263,7 @@ void TfrmAlarms::accept()
         }
     }
     const AlarmSettings chosen = settings();
+    const std::optional<LimitContradiction> clash = AlarmRules::contradiction(chosen);
     for (int c = 0; c < AlarmSettings::Channels; ++c) {
         const ChannelLimits& l = chosen.limits[size_t(c)];
         const ChannelRow& row = rows[size_t(c)];
@@ -272,7 +273,7 @@ void TfrmAlarms::accept()
             row.edtHigh->setFocus();
             return;
         }
-        if (hysteresisReachesAcrossLimits(l, chosen.hysteresis)) {
+        if (clash && clash->channel == c) {
             Prompts::current().information(contradictionText(c, l, chosen.hysteresis));
             edtHysteresis->setFocus();
             return;

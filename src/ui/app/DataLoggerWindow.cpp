@@ -2,6 +2,7 @@
 // sets in its grid and drawing one of them.
 #include "app/UMain.h"
 
+#include "mdi/ChildPlacement.h"
 #include "app/Clock.h"
 #include "app/Regional.h"
 #include "chart/ChartTypes.h"
@@ -68,7 +69,7 @@ TfrmGraph* TfrmMain::ShowDataLoggerGraph()
 
     QMdiSubWindow* sub = addChild(graph);
     const QSize client = MdiArea->viewport()->size();
-    sub->setGeometry(0, 0, client.width(), std::max(client.height() - 60, 200));
+    ChildPlacement::placeBesidePanel(*sub, QSize(client.width(), std::max(client.height() - 60, 200)));
     const TDateTime now = DateTime::fromQDateTime(Clock::current().now());
     PrepareGraph(*graph->PESGraph1, 1, 130, 30, now + 500 * DateTime::OneSecond, now, 500);
     sub->showNormal();

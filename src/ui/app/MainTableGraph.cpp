@@ -54,6 +54,7 @@ void TfrmMain::btnOutputToGraphClick()
     PESGraph& chart = *graph->PESGraph1;
     PrepareGraph(chart, 4, 100, -20, *end, *start, rows);
     graph->updateToolsForLayout();
+    graph->openAtDesignedSize();   // again, for the least size the prepared chart needs
 
     // The points are read into arrays in record order (entry 4r + c is row r,
     // channel c) and handed to the chart in bulk once read. Rows not read keep

@@ -4,6 +4,7 @@
 #include "alarm/DesktopNotifier.h"
 #include "realtime/ScheduledRun.h"
 #include "app/AppPaths.h"
+#include "mdi/ChildWindowKeys.h"
 #include "prompts/CloseQuery.h"
 #include "app/HelpWindow.h"
 #include "prompts/Prompts.h"
@@ -55,6 +56,7 @@ TfrmMain::TfrmMain(TfrmAbout* splashScreen, QWidget* parent)
     setCentralWidget(MdiArea);
     MdiArea->viewport()->installEventFilter(this);
     connect(MdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::childActivated);
+    ChildWindowKeys::install(*this, *MdiArea);
 
     createActions();
     createMenus();
@@ -383,6 +385,7 @@ QMdiSubWindow* TfrmMain::addChild(QWidget* child)
 {
     QMdiSubWindow* sub = MdiArea->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    ChildWindowKeys::addCloseKey(*sub);
     return sub;
 }
 

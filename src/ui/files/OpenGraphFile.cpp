@@ -1,5 +1,6 @@
 #include "files/OpenGraphFile.h"
 
+#include "mdi/ChildPlacement.h"
 #include "prompts/Prompts.h"
 #include "chart/PESGraph.h"
 #include "chart/GraphFile.h"
@@ -35,9 +36,7 @@ TfrmGraph* OpenGraphFile(GraphHost& host, const QString& path)
     PESGraph& chart = *window->PESGraph1;
     chart.setState(std::move(*state));
     QMdiSubWindow* frame = host.addChild(window);
-    const QMdiArea* area = frame->mdiArea();
-    frame->move(0, 0);
-    frame->resize(area->width(), std::max(100, area->height() - 40));
+    ChildPlacement::placeBesidePanel(*frame, QSize());  // as large as the room beside the panel
 
     ComputeGraphStatistics(*window);
 

@@ -1,6 +1,7 @@
 #include "graph/UGraph.h"
 
 #include "app/AppPaths.h"
+#include "mdi/ChildPlacement.h"
 #include "app/DateTime.h"
 #include "prompts/Prompts.h"
 #include "app/Regional.h"
@@ -8,6 +9,7 @@
 #include "chart/ChartTemplate.h"
 #include "chart/PESGraph.h"
 #include "chart/GraphFile.h"
+#include "graph/AxisRoomKeeper.h"
 #include "graph/UAnnoEdit.h"
 #include "graph/UGraphStatistics.h"
 #include "graph/USetupScale.h"
@@ -138,6 +140,7 @@ TfrmGraph::TfrmGraph(GraphHost& graphHost, QWidget* parent)
     PESGraph1->setObjectName(QStringLiteral("PESGraph1"));
     PESGraph1->setMinimumHeight(MinimumPlotHeight);
     chartLayout->addWidget(PESGraph1, 1);
+    new AxisRoomKeeper(*PESGraph1);
     Splitter2->addWidget(chartPane);
     Splitter2->addWidget(buildStatisticsPanel());
     Splitter2->setChildrenCollapsible(false);   // the chart never shrinks to nothing
@@ -397,13 +400,10 @@ void TfrmGraph::resizeEvent(QResizeEvent* event)
 void TfrmGraph::openAtDesignedSize()
 {
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-    const QMdiArea* area = frame ? frame->mdiArea() : nullptr;
-    if (!area)
+    if (!frame)
         return;
     // The frame's title bar and borders come on top of the client size.
-    const QSize room = area->viewport()->size();
-    const QSize size = DesignedSize.grownBy(frame->contentsMargins()).boundedTo(room);
-    frame->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, QRect(QPoint(0, 0), room)));
+    ChildPlacement::placeBesidePanel(*frame, DesignedSize.grownBy(frame->contentsMargins()));
 }
 
 void TfrmGraph::showEvent(QShowEvent* event)

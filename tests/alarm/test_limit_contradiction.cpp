@@ -1,10 +1,10 @@
 // Limits that contradict each other through the hysteresis: the Alarms
 // dialog refuses them, as an alarm above could end only in the alarm below.
-#include "alarm/HysteresisAcrossLimits.h"
+#include "alarm/LimitContradiction.h"
 
 #include <gtest/gtest.h>
 
-TEST(HysteresisAcrossLimits, OnlyBothLimitsCloserThanTheHysteresisContradict)
+TEST(LimitContradiction, OnlyBothLimitsCloserThanTheHysteresisContradict)
 {
     struct Case {
         const char* name;
@@ -21,6 +21,14 @@ TEST(HysteresisAcrossLimits, OnlyBothLimitsCloserThanTheHysteresisContradict)
         {"a high limit alone", {26.0, std::nullopt}, 100.0, false},
         {"a low limit alone", {std::nullopt, 25.0}, 100.0, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(hysteresisReachesAcrossLimits(c.limits, c.hysteresis), c.contradict) << c.name;
+    for (const Case& c : cases) {
+        AlarmSettings settings;
+        settings.unit = TemperatureUnit::Celsius;   // as the dialog gives them
+        settings.hysteresis = c.hysteresis;
+        settings.limits[2] = c.limits;
+        const std::optional<LimitContradiction> clash = AlarmRules::contradiction(settings);
+        EXPECT_EQ(clash.has_value(), c.contradict) << c.name;
+        if (clash)
+            EXPECT_EQ(clash->channel, 2) << c.name;
+    }
 }

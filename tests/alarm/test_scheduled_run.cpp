@@ -7,10 +7,12 @@
 #include "alarm/USchedule.h"
 #include "realtime/ScheduledRun.h"
 #include "chart/GraphFile.h"
+#include "files/GraphFileBlock.h"
 #include "support/UnwritableFolder.h"
 
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QStatusBar>
@@ -120,9 +122,38 @@ TEST_F(ScheduledRunTest, OvernightSavesTheRunBeforeAndRecordsFromTenToSixAskingN
     const TDateTime last = chart().XDataII(0, taken - 1);
     EXPECT_LE(last, DateTime::fromQDateTime(QDateTime(Day.addDays(1), QTime(6, 0))));
     EXPECT_GT(last, DateTime::fromQDateTime(QDateTime(Day.addDays(1), QTime(5, 58))));
-    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("The scheduled Real-Time run ended."));
     EXPECT_FALSE(main->StatusSchedule->isVisibleTo(main.get()));
-    EXPECT_TRUE(main->Session.RealTimeUnsaved());   // the night's samples wait for the user
+
+    // At 06:00 the night's samples are in a graph file of their own too, and nothing waits unsaved.
+    const QString night = QStringLiteral("Real-Time 2026-12-10 22-00-00.ghf");
+    ASSERT_EQ(savedFiles(docs.path()), (QStringList{name, night}));
+    EXPECT_EQ(main->statusBar()->currentMessage(),
+              QStringLiteral("The scheduled Real-Time run ended and was saved to %1.")
+                  .arg(QDir::toNativeSeparators(docs.filePath(night))));
+    EXPECT_FALSE(main->Session.RealTimeUnsaved());
+    EXPECT_FALSE(QFile::exists(main->RealTime->recoveryFileName()));
+    PESGraph nightGraph;
+    ASSERT_TRUE(LoadGraphFile(nightGraph, docs.filePath(night)));
+    ASSERT_EQ(nightGraph.Points(), taken);
+    EXPECT_DOUBLE_EQ(nightGraph.XDataII(0, taken - 1), last);
+}
+
+TEST_F(ScheduledRunTest, ARunThatEndsButCanNotBeSavedKeepsItsSamplesAndSaysWhy)
+{
+    main->Settings.RealTimeRate = 1;
+    ASSERT_EQ(schedule({std::nullopt, false, 3, std::nullopt}), QDialog::Accepted);
+    ASSERT_TRUE(main->Session.RealTimeRunning());
+    QTemporaryDir scratch;
+    main->DocumentFolder = unwritableFolder(scratch) + QLatin1Char('/');
+    driver.ticks(5);
+    EXPECT_FALSE(main->Session.RealTimeRunning());
+    EXPECT_EQ(main->Session.SampleCount(), 3);
+    EXPECT_TRUE(main->Session.RealTimeUnsaved());
+    EXPECT_EQ(savedFiles(main->DocumentFolder), QStringList());
+    const QString message = main->statusBar()->currentMessage();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The scheduled Real-Time run ended; its samples could not be saved to ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("They are still in the Real-Time graph."))) << message.toStdString();
 }
 
 TEST_F(ScheduledRunTest, ASaveThatFailsKeepsTheSamplesAndTheRunDoesNotStart)
@@ -185,17 +216,22 @@ TEST_F(ScheduledRunTest, StopByTheUserEndsTheSchedule)
 
 // Two programs whose scheduled runs start at the same moment, with earlier
 // runs of the same start to save, never write the same file.
-TEST(ScheduledRunFile, EachSaveClaimsANameOfItsOwn)
+TEST(ScheduledRunFile, EachSaveTakesANameOfItsOwn)
 {
     QTemporaryDir docs;
     const TDateTime start = DateTime::fromQDateTime(QDateTime(Day, QTime(18, 30)));
+    const auto namesIn = [start](const QString& folder) {
+        return [folder, start](int copy) { return ScheduledRun::fileNameFor(folder, start, copy); };
+    };
     QString error;
-    const QString first = ScheduledRun::claimFileFor(docs.path(), start, &error);
-    const QString second = ScheduledRun::claimFileFor(docs.path(), start, &error);
+    const QString first = GraphFile::writeNewBlock(namesIn(docs.path()), ScheduledRun::SaveCopies, "first", &error);
+    const QString second = GraphFile::writeNewBlock(namesIn(docs.path()), ScheduledRun::SaveCopies, "second", &error);
     EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("Real-Time 2026-12-10 18-30-00.ghf"));
     EXPECT_EQ(QFileInfo(second).fileName(), QStringLiteral("Real-Time 2026-12-10 18-30-00 (2).ghf"));
+    EXPECT_EQ(GraphFile::readBlock(first, &error), QByteArray("first"));
+    EXPECT_EQ(GraphFile::readBlock(second, &error), QByteArray("second"));
 
-    const QString nowhere = ScheduledRun::claimFileFor(unwritableFolder(docs), start, &error);
+    const QString nowhere = GraphFile::writeNewBlock(namesIn(unwritableFolder(docs)), ScheduledRun::SaveCopies, "x", &error);
     EXPECT_TRUE(nowhere.isEmpty());
     EXPECT_FALSE(error.isEmpty());
 }

@@ -15,6 +15,7 @@
 #include "files/TextExport.h"
 #include "logger/CollectionFile.h"
 #include "logger/DataSetModel.h"
+#include "realtime/ScheduledRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,38 @@ void drawChart(PESGraph& chart, int points)
         }
 }
 
+// The run before a scheduled run, to be saved as the scheduled run starts.
+class UnsavedRun : public ScheduledRunHost {
+public:
+    explicit UnsavedRun(QByteArray block) : state(std::move(block)) {}
+    bool hasUnsavedRun() const override { return true; }
+    TDateTime unsavedRunStart() const override { return 46143.75; }
+    QString saveUnsavedRun(const CheckedFileWriter::Names& names, int copies, QString* error) override
+    {
+        return GraphFile::writeNewBlock(names, copies, state, error);
+    }
+    void startRun(TDateTime, int) override {}
+    void stopRun() override {}
+    int rateSeconds() const override { return 1; }
+
+private:
+    QByteArray state;
+};
+
 const Writer writers[] = {
+    // A name that only the whole file takes: a save that fails leaves none.
+    {"scheduled run's save", [](const QString& fs) { return ScheduledRun::fileNameFor(fs, 46143.75, 1); },
+     [](const QString& fs, const QString&, qsizetype size) {
+         UnsavedRun host(QByteArray(size, 'r'));
+         const QString folder = fs + QLatin1Char('/');
+         RunSchedule::Plan plan;
+         plan.sampleCount = 1;
+         ScheduledRun run(host, folder, plan);
+         std::optional<QString> why;
+         QObject::connect(&run, &ScheduledRun::failed, [&why](const QString& text) { why = text; });
+         run.begin();
+         return why;
+     }},
     {"graph text", [](const QString& fs) { return fs + "/run1.csv"; },
      [](const QString& fs, const QString&, qsizetype size) {
          QString error;

@@ -6,13 +6,16 @@
 #include "realtime/LeftOverRuns.h"
 #include "realtime/RealTimeRecovery.h"
 #include "realtime/RunFile.h"
+#include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <optional>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,20 +160,24 @@ TEST_F(Recovery, ValuesRoundTripExactly)
 
 TEST_F(Recovery, ALineCutShortIsLeftOut)
 {
-    QString path;
-    {
-        RunFile file;
-        ASSERT_TRUE(file.create(folder(), Start, 100));
-        ASSERT_TRUE(file.append(Start, Sample0));
-        path = file.path();
+    // Where the crash came in the middle of the last line.
+    const struct {
+        const char* name;
+        QByteArray tail;
+    } cuts[] = {
+        {"among its numbers", "46143.4 21.5 22"},
+        {"inside its final number", "46143.4 21.5 -10.3 3276.7 2"},   // of "... 3276.7 25.3"
+        {"before its line end", "46143.4 21.5 -10.3 3276.7 25.3"},      // 25.3 might have been 25.37
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        const QString path = docs.filePath(QStringLiteral("cut.txt"));
+        writeFile(path, headerLines(Start, 100) + sampleLine(Start, Sample0) + cut.tail);
+        const auto run = read(path);
+        ASSERT_TRUE(run);
+        ASSERT_EQ(run->samples.size(), 1u);
+        EXPECT_EQ(run->samples[0].readings, Sample0);
     }
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::Append));
-    f.write("46143.4 21.5 22");   // the crash came in the middle of a line
-    f.close();
-    const auto run = read(path);
-    ASSERT_TRUE(run);
-    EXPECT_EQ(run->samples.size(), 1u);
 }
 
 TEST_F(Recovery, ForeignOrMissingFilesAreNotRecoveries)
@@ -252,6 +259,59 @@ TEST_F(Recovery, ALegacyFileThatAnOlderVersionIsWritingIsNotOffered)
     EXPECT_TRUE(leftOverRuns(folder()).empty());
     lock.close();
     EXPECT_EQ(leftOverRuns(folder()).size(), 1u);
+}
+
+TEST_F(Recovery, ADiscardedLegacyFileGoesWithItsLockFile)
+{
+    QDir().mkpath(folder());
+    writeFile(legacyFileName(folder()), "TQ612 real-time recovery 1\nstart 46143 points 10\n46143 1 2 3 4\n");
+    auto runs = leftOverRuns(folder());
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_TRUE(QFile::exists(legacyFileName(folder()) + QStringLiteral(".lock")));
+    runs[0].file->discard();
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+// A run's readings are the user's alone: the folder 0700 and its files 0600
+// whatever the umask; a folder its owner opened wider is left so, and said so.
+TEST_F(Recovery, TheFolderAndFilesAreTheUsersAloneWhateverTheUmask)
+{
+    const struct {
+        const char* name;
+        mode_t umask;
+        std::optional<mode_t> existing;   // the folder's mode before the run, if it exists
+        mode_t folderMode;
+        bool logged;
+    } cases[] = {
+        {"umask 022", 022, std::nullopt, 0700, false},
+        {"umask 000", 0, std::nullopt, 0700, false},
+        {"umask 277", 0277, std::nullopt, 0700, false},
+        {"a folder open to all", 022, 0755, 0755, true},
+        {"a private folder", 0, 0700, 0700, false},
+    };
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 01000;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir documents;
+        const QString runs = RealTimeRecovery::folder(documents.path() + QLatin1Char('/'));
+        if (c.existing) {
+            ASSERT_TRUE(QDir().mkpath(runs));
+            ASSERT_EQ(::chmod(QFile::encodeName(runs).constData(), *c.existing), 0);
+        }
+        LogCapture log(QStringLiteral("tq612.link.debug=true"));
+        const mode_t before = ::umask(c.umask);
+        RunFile file;
+        const bool created = file.create(runs, Start, 10);
+        ::umask(before);
+        ASSERT_TRUE(created) << file.errorString().toStdString();
+        EXPECT_EQ(modeOf(runs), c.folderMode);
+        EXPECT_EQ(modeOf(file.path()), 0600u);
+        EXPECT_EQ(log.captured().filter(QStringLiteral("may be read by other users")).size(), c.logged ? 1 : 0)
+            << log.text().toStdString();
+    }
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "files/CheckedFileWriter.h"
 
+#include <QFile>
+
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 CheckedFileWriter::CheckedFileWriter(const QString& fileName)
@@ -41,7 +44,7 @@ bool CheckedFileWriter::write(QByteArrayView bytes)
     return true;
 }
 
-bool CheckedFileWriter::commit()
+bool CheckedFileWriter::flushToDisk()
 {
     if (failed())
         return false;
@@ -53,7 +56,35 @@ bool CheckedFileWriter::commit()
         return fail(systemReason());
     if (::fsync(file.handle()) != 0)
         return fail(qt_error_string(errno));
-    return file.commit() || fail(file.errorString());
+    return true;
+}
+
+bool CheckedFileWriter::commit()
+{
+    return flushToDisk() && (file.commit() || fail(file.errorString()));
+}
+
+QString CheckedFileWriter::commitAsNew(const Names& names, int copies)
+{
+    if (!flushToDisk())
+        return {};
+    // A hard link to the open temporary (named or not) fails on a name that
+    // exists, whoever made it a moment ago; the temporary then goes, the link stays.
+    const QByteArray self = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(file.handle());
+    for (int copy = 1; copy <= copies; ++copy) {
+        const QString name = names(copy);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(name).constData(), AT_SYMLINK_FOLLOW) == 0) {
+            file.cancelWriting();
+            file.commit();
+            return name;
+        }
+        if (errno != EEXIST) {
+            fail(qt_error_string(errno));
+            return {};
+        }
+    }
+    fail(QStringLiteral("every name for it is taken"));
+    return {};
 }
 
 void CheckedFileWriter::abandon()

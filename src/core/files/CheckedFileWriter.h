@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QSaveFile>
 #include <QString>
+#include <functional>
 
 // The one way the program writes a file: all of it or nothing.
 //
@@ -22,6 +23,14 @@ public:
     bool write(QByteArrayView bytes);
     // Flushes, syncs and puts the file in place; false when it did not happen.
     bool commit();
+    // The file names a new file may take, tried in turn: names(1), names(2) ...
+    using Names = std::function<QString(int copy)>;
+    // As commit(), but the file takes the first of names(1) .. names(copies)
+    // that nothing has, never replacing a file: two writers never get the
+    // same name, and until the file is whole no file of that name exists
+    // (a writer made for names(1) keeps its temporary beside it). Returns the
+    // name taken; empty when it did not happen.
+    QString commitAsNew(const Names& names, int copies);
     // Drops what was written: the target keeps its old contents (or stays
     // absent) and the temporary file goes. Later writes and commit fail.
     void abandon();
@@ -32,6 +41,7 @@ public:
 
 private:
     bool fail(const QString& reason);
+    bool flushToDisk();
     QString systemReason() const;
 
     QSaveFile file;

@@ -34,15 +34,35 @@ std::optional<QByteArray> readBlock(const QString& fileName, QString* error)
     return block;
 }
 
-bool writeBlock(const QString& fileName, const QByteArray& block, QString* error)
+namespace {
+
+bool writeFramed(CheckedFileWriter& file, const QByteArray& block)
 {
     char head[4];
     qToLittleEndian<quint32>(quint32(block.size()), head);
+    return file.open() && file.write(QByteArrayView(head, 4)) && file.write(block);
+}
+
+} // namespace
+
+bool writeBlock(const QString& fileName, const QByteArray& block, QString* error)
+{
     CheckedFileWriter file(fileName);
-    if (file.open() && file.write(QByteArrayView(head, 4)) && file.write(block) && file.commit())
+    if (writeFramed(file, block) && file.commit())
         return true;
     *error = file.errorString();
     return false;
+}
+
+QString writeNewBlock(const std::function<QString(int)>& names, int copies, const QByteArray& block, QString* error)
+{
+    CheckedFileWriter file(names(1));
+    QString name;
+    if (writeFramed(file, block))
+        name = file.commitAsNew(names, copies);
+    if (name.isEmpty())
+        *error = file.errorString();
+    return name;
 }
 
 } // namespace GraphFile

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace GraphFile {
@@ -13,5 +14,9 @@ namespace GraphFile {
 std::optional<QByteArray> readBlock(const QString& fileName, QString* error);
 // Writes a state block as a graph file (atomically); false with the reason in `error`.
 bool writeBlock(const QString& fileName, const QByteArray& block, QString* error);
+// Writes a state block as a new graph file under the first free name of
+// names(1) .. names(copies), replacing nothing; returns that name, or empty
+// with the reason in `error`.
+QString writeNewBlock(const std::function<QString(int)>& names, int copies, const QByteArray& block, QString* error);
 
 } // namespace GraphFile

@@ -14,12 +14,12 @@ std::vector<LeftOver> leftOverRuns(const QString& folder)
         if (!file->adopt(path))
             continue;
         auto run = read(path);
-        if (run && !run->samples.empty()) {
+        if (run && !run->samples.empty() && !run->allSaved()) {
             runs.push_back({std::move(file), std::move(*run)});
             continue;
         }
-        // Only what is plainly empty goes; a file of some other making stays as it is.
-        if ((run && run->samples.empty()) || QFileInfo(path).size() == 0)
+        // Only what is plainly empty or saved goes; a file of some other making stays as it is.
+        if (run || QFileInfo(path).size() == 0)
             file->discard();
     }
     std::stable_sort(runs.begin(), runs.end(),

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
+#include <cctype>
 
 namespace RealTimeRecovery {
 
@@ -11,6 +13,29 @@ namespace {
 const QByteArray Magic = QByteArrayLiteral("TQ612 real-time recovery 1");
 const QString Prefix = QStringLiteral("RealTimeRecovery");
 const QString Suffix = QStringLiteral(".txt");
+const QByteArray SavedWord = QByteArrayLiteral("saved");
+const QByteArray AlarmWord = QByteArrayLiteral("alarm");
+
+// A line of a word and what follows it, not a sample.
+bool isNote(const QByteArray& field)
+{
+    return !field.isEmpty() && std::isalpha(static_cast<unsigned char>(field[0]));
+}
+
+std::optional<AlarmMark> alarmOf(const QList<QByteArray>& fields)
+{
+    if (fields.size() < 4 || (fields[3] != "begin" && fields[3] != "end"))
+        return std::nullopt;
+    bool okTime = false, okChannel = false;
+    AlarmMark mark;
+    mark.x = fields[1].toDouble(&okTime);
+    mark.subset = fields[2].toInt(&okChannel);
+    mark.begins = fields[3] == "begin";
+    if (!okTime || !okChannel || mark.subset < 0 || mark.subset > 3)
+        return std::nullopt;
+    mark.text = QString::fromUtf8(fields.mid(4).join(' '));
+    return mark;
+}
 
 QByteArray number(double v, int precision)
 {
@@ -66,6 +91,17 @@ QByteArray sampleLine(TDateTime time, const Readings& readings)
     return line + '\n';
 }
 
+QByteArray alarmLine(const AlarmMark& mark)
+{
+    return AlarmWord + ' ' + number(mark.x, 17) + ' ' + QByteArray::number(mark.subset) + ' '
+        + (mark.begins ? "begin" : "end") + ' ' + mark.text.simplified().toUtf8() + '\n';
+}
+
+QByteArray savedLine(int samples)
+{
+    return SavedWord + ' ' + QByteArray::number(samples) + '\n';
+}
+
 std::optional<Run> read(const QString& path)
 {
     QFile file(path);
@@ -94,6 +130,20 @@ std::optional<Run> read(QIODevice& file)
         if (!line.endsWith('\n'))
             break;   // the last line was cut short
         const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields[0] == SavedWord) {
+            bool ok = false;
+            const int saved = fields.size() == 2 ? fields[1].toInt(&ok) : 0;
+            if (ok && saved >= 0)
+                run.saved = std::min(saved, int(run.samples.size()));
+            continue;
+        }
+        if (fields[0] == AlarmWord) {
+            if (const auto mark = alarmOf(fields))
+                run.marks.push_back(*mark);
+            continue;
+        }
+        if (isNote(fields[0]))
+            continue;   // a note of a later version
         if (fields.size() != 5)
             break;
         Sample sample;

@@ -7,7 +7,11 @@
 //   TQ612 real-time recovery 1
 //   start <date-time> points <n>
 //   <date-time> <T1> <T2> <T3> <T4>        (one line per sample)
+//   saved <n>                               (the first n samples were saved to a file)
+//   alarm <date-time> <channel 0-3> begin|end <the mark's text>
 //
+// Lines that begin with a word are notes beside the samples; a reader skips
+// the words it does not know.
 // Numbers use '.' whatever the regional settings, date-times are day counts.
 //
 // Every run has its own file in the recovery folder, named after its start
@@ -18,6 +22,7 @@
 // through "RealTimeRecovery.txt.lock"; such a file is still offered back.
 
 #include "app/DateTime.h"
+#include "chart/ChartState.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -40,6 +45,10 @@ struct Run {
     TDateTime start = 0;
     int points = 0;                // the number of points the run was set up for
     std::vector<Sample> samples;
+    int saved = 0;                 // the first `saved` samples are in a file the user chose
+    std::vector<AlarmMark> marks;  // the alarms of the run as the chart marked them
+
+    bool allSaved() const { return saved >= int(samples.size()); }
 };
 
 // DocumentFolder + "temp/"; empty when there is no document folder.
@@ -55,6 +64,8 @@ QStringList filesIn(const QString& folder);
 // The lines of a new file, and of one sample.
 QByteArray headerLines(TDateTime start, int points);
 QByteArray sampleLine(TDateTime time, const Readings& readings);
+QByteArray savedLine(int samples);
+QByteArray alarmLine(const AlarmMark& mark);
 
 // What a recovery file holds. A line cut short by the crash is left out;
 // nullopt when the file is missing or is not a recovery file.

@@ -51,6 +51,21 @@ void RealTimeSession::setRealTimeUnsaved(bool value)
     emit unsavedChanged(unsaved);
 }
 
+void RealTimeSession::samplesSaved()
+{
+    savedCount = sampleCount;
+    setRealTimeUnsaved(false);
+    if (!recovery)
+        return;
+    // A run that records on keeps its file for the samples still to come.
+    if (running && recovery->isWriting()) {
+        if (!recovery->markSaved(savedCount))
+            recoveryFailure();
+        return;
+    }
+    discardRecovery();
+}
+
 QString RealTimeSession::recoveryFolder() const
 {
     return RealTimeRecovery::folder(documentFolder);
@@ -60,6 +75,7 @@ void RealTimeSession::resetSamples()
 {
     runSamples.clear();
     sampleCount = 0;
+    savedCount = 0;
     runExtremes = {};
     runAverages = {};
     stopAverages = {};
@@ -83,7 +99,9 @@ bool RealTimeSession::keepRecovery()
 
 bool RealTimeSession::mayDiscardSamples(RealTimeUser::Question question)
 {
-    if (!running && sampleCount == 0)
+    // Saved samples need no question before a new run; a rate change still
+    // asks while a run records, since its answer also decides whether the run goes on.
+    if (sampleCount == savedCount && (!running || (sampleCount > 0 && question == RealTimeUser::Question::BeforeRun)))
         return true;
     if (!user)
         return false;   // nobody to ask: the samples stay
@@ -176,6 +194,12 @@ bool RealTimeSession::TakeSample(TDateTime t, const Readings& readings)
     if (SampleCount() >= runPoints)
         Stop();
     return true;
+}
+
+void RealTimeSession::alarmMarked(const AlarmMark& mark)
+{
+    if (recovery && recovery->isWriting() && !recovery->appendAlarm(mark))
+        recoveryFailure();
 }
 
 // ---- Stop -----------------------------------------------------------------------------

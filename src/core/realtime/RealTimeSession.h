@@ -65,6 +65,11 @@ public:
     // Samples were taken since the real-time graph was last saved or closed.
     bool RealTimeUnsaved() const { return unsaved; }
     void setRealTimeUnsaved(bool value);
+    // Every sample so far was written to a file the user chose (File > Save,
+    // the close question's Yes): nothing asks to save them again, and a crash
+    // does not offer them. A stopped run's recovery file goes; a run that
+    // records on notes in its file how many samples were saved.
+    void samplesSaved();
     // How far the X axis reaches past a sample beyond its end.
     TDateTime XExtensionStep() const { return extensionStep; }
     void setXExtensionStep(TDateTime step) { extensionStep = step; }
@@ -85,6 +90,10 @@ public:
     void sampleDue(TDateTime tickTime, const Readings& readings);
     // False when the run has no place left for the sample (it stops then).
     bool TakeSample(TDateTime t, const Readings& readings);
+
+    // An alarm of the run was marked on its chart: the mark goes beside the
+    // samples in the recovery file, and a restored run shows it again.
+    void alarmMarked(const AlarmMark& mark);
 
     // ---- Stop -----------------------------------------------------------------------
     void Stop();
@@ -163,6 +172,7 @@ private:
     int runPoints = 0;
     std::vector<Sample> runSamples;
     int sampleCount = 0;
+    int savedCount = 0;   // the first savedCount samples are in a file the user chose
     std::array<GraphStatistics::Extremes, Channels> runExtremes{};
     std::array<GraphStatistics::Average, Channels> runAverages{};   // as the samples come
     std::array<GraphStatistics::Average, Channels> stopAverages{};

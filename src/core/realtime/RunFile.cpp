@@ -1,9 +1,12 @@
 #include "realtime/RunFile.h"
 
+#include "link/LinkLog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,6 +41,28 @@ bool stillNamed(const QFile& file)
     return ::fstat(file.handle(), &st) == 0 && st.st_nlink > 0;
 }
 
+// A run's readings are the user's own: the folder is theirs alone (0700)
+// and each file too (0600), whatever the umask. A folder made wider by its
+// owner is left as it is, and said so.
+bool makePrivateFolder(const QString& folder)
+{
+    const QString path = QDir::cleanPath(folder);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) && (st.st_mode & 077) != 0)
+            qCDebug(linkLog).noquote() << QStringLiteral("the recovery folder %1 may be read by other users (mode %2); it is left as it is")
+                                              .arg(QDir::toNativeSeparators(path))
+                                              .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        return S_ISDIR(st.st_mode);
+    }
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    if (::mkdir(name.constData(), 0700) == 0)
+        return ::chmod(name.constData(), 0700) == 0;
+    return errno == EEXIST && QFileInfo(path).isDir();   // another program made it a moment ago
+}
+
 } // namespace
 
 RunFile::RunFile(std::chrono::milliseconds gap)
@@ -63,7 +88,7 @@ bool RunFile::create(const QString& folder, TDateTime start, int points)
         error = QStringLiteral("no documents folder");
         return false;
     }
-    if (!QDir().mkpath(folder)) {
+    if (!makePrivateFolder(folder)) {
         name = runFileName(folder, start, QCoreApplication::applicationPid(), 1);
         error = QStringLiteral("the folder can not be created");
         return false;
@@ -73,12 +98,14 @@ bool RunFile::create(const QString& folder, TDateTime start, int points)
     for (int copy = 1; copy <= Copies && !held; ++copy) {
         name = runFileName(folder, start, QCoreApplication::applicationPid(), copy);
         data.setFileName(name);
-        if (!data.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        if (!data.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             if (QFileInfo::exists(name))
                 continue;   // taken: the next copy
             error = data.errorString();
             return false;
         }
+        ::fchmod(data.handle(), 0600);   // the umask may have taken more
         // Another program looking for left-over runs may have found the file
         // empty before it was locked, and removed it: then it takes the next name.
         // Such a look lasts a moment, so waiting for its lock is short.
@@ -129,6 +156,16 @@ bool RunFile::append(TDateTime time, const Readings& readings)
     return writeLine(sampleLine(time, readings));
 }
 
+bool RunFile::markSaved(int samples)
+{
+    return data.isOpen() && writeLine(savedLine(samples));
+}
+
+bool RunFile::appendAlarm(const AlarmMark& mark)
+{
+    return data.isOpen() && writeLine(alarmLine(mark));
+}
+
 bool RunFile::writeLine(const QByteArray& line)
 {
     if (data.write(line) != line.size()) {
@@ -162,9 +199,13 @@ void RunFile::discard()
         sync->abandon();
     sync.reset();
     data.close();
-    // Removed while still locked, so that no other run takes it up in between.
-    if (held)
+    // Removed while still locked, so that no other run takes it up in between;
+    // the lock file of the versions before one file per run goes with it.
+    if (held) {
         QFile::remove(name);
+        if (isLegacy(name))
+            QFile::remove(lockFileName(name));
+    }
     release();
 }
 

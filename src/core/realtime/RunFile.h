@@ -33,6 +33,10 @@ public:
 
     // Appends one sample; its line is on the disk within the sync gap.
     bool append(TDateTime time, const Readings& readings);
+    // Notes that the first `samples` samples were saved to a file.
+    bool markSaved(int samples);
+    // Notes an alarm of the run beside its samples.
+    bool appendAlarm(const AlarmMark& mark);
     bool isWriting() const { return data.isOpen(); }
     bool isHeld() const { return held; }
     // Writes nothing more (half a line may have gone out); the file stays held.

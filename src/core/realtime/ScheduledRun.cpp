@@ -1,7 +1,6 @@
 #include "realtime/ScheduledRun.h"
 
 #include <QDir>
-#include <QFile>
 #include <cmath>
 
 ScheduledRun::ScheduledRun(ScheduledRunHost& runHost, const QString& folder, const RunSchedule::Plan& plan,
@@ -15,10 +14,15 @@ ScheduledRun::ScheduledRun(ScheduledRunHost& runHost, const QString& folder, con
     connect(&runSchedule, &RunSchedule::ended, this, [this](RunSchedule::Ending why) {
         if (done)
             return;
-        if (ownsRun)
+        QString savedTo, error;
+        if (ownsRun) {
             host.stopRun();
+            // The run's samples are on the disk by the time the schedule is over.
+            if (host.hasUnsavedRun())
+                savedTo = saveUnsaved(&error);
+        }
         finish();
-        emit ended(why);
+        emit ended(why, savedTo, error);
     });
 }
 
@@ -59,27 +63,28 @@ int ScheduledRun::pointsFor(const RunSchedule::Plan& plan, const QDateTime& star
     return int(std::clamp<qint64>(points, 1, MaxPoints));
 }
 
-QString ScheduledRun::claimFileFor(const QString& folder, TDateTime runStart, QString* error)
+QString ScheduledRun::fileNameFor(const QString& folder, TDateTime runStart, int copy)
 {
+    const QString stem = QStringLiteral("Real-Time ")
+                         + DateTime::toQDateTime(runStart).toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QString name = copy <= 1 ? stem : QStringLiteral("%1 (%2)").arg(stem).arg(copy);
+    return QDir(folder).filePath(name + QStringLiteral(".ghf"));
+}
+
+QString ScheduledRun::saveUnsaved(QString* error)
+{
+    const QString folder = documentFolder;
     const QDir dir(folder);
     if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) {
         *error = QStringLiteral("the folder %1 can not be made").arg(QDir::toNativeSeparators(folder));
         return {};
     }
-    const QString stem = QStringLiteral("Real-Time ")
-                         + DateTime::toQDateTime(runStart).toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
-    for (int n = 1; n < 1000; ++n) {
-        const QString name = n == 1 ? stem : QStringLiteral("%1 (%2)").arg(stem).arg(n);
-        QFile file(dir.filePath(name + QStringLiteral(".ghf")));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return file.fileName();
-        if (file.exists())
-            continue;
-        *error = file.errorString();
-        return {};
-    }
-    *error = QStringLiteral("every name for it in %1 is taken").arg(QDir::toNativeSeparators(folder));
-    return {};
+    const TDateTime runStart = host.unsavedRunStart();
+    const QString savedTo = host.saveUnsavedRun(
+        [folder, runStart](int copy) { return fileNameFor(folder, runStart, copy); }, SaveCopies, error);
+    if (savedTo.isEmpty() && error->isEmpty())
+        *error = QStringLiteral("every name for it in %1 is taken").arg(QDir::toNativeSeparators(folder));
+    return savedTo;
 }
 
 void ScheduledRun::startRun(const QDateTime& at)
@@ -89,15 +94,12 @@ void ScheduledRun::startRun(const QDateTime& at)
     QString savedTo;
     if (host.hasUnsavedRun()) {
         QString error;
-        savedTo = claimFileFor(documentFolder, host.unsavedRunStart(), &error);
-        if (savedTo.isEmpty() || !host.saveUnsavedRun(savedTo, &error)) {
-            if (!savedTo.isEmpty())
-                QFile::remove(savedTo);   // the empty file that claimed the name
+        savedTo = saveUnsaved(&error);
+        if (savedTo.isEmpty()) {
             const QString why = QStringLiteral("The scheduled Real-Time run did not start: the samples of the run "
-                                               "before could not be saved%1 (%2). They are still in the "
+                                               "before could not be saved to %1 (%2). They are still in the "
                                                "Real-Time graph.")
-                                    .arg(savedTo.isEmpty() ? QString() : QStringLiteral(" to ") + QDir::toNativeSeparators(savedTo),
-                                         error);
+                                    .arg(QDir::toNativeSeparators(documentFolder), error);
             finish();
             emit failed(why);
             return;

@@ -4,9 +4,11 @@
 // earlier run that nobody saved are written to a file of their own in the
 // documents folder before the new run begins, never discarded; when that
 // file can not be written the scheduled run does not start, says why, and
-// the samples stay where they were.
+// the samples stay where they were. A run that ends by its schedule is saved
+// the same way when it ends.
 
 #include "app/DateTime.h"
+#include "files/CheckedFileWriter.h"
 #include "realtime/RunSchedule.h"
 
 #include <QObject>
@@ -21,9 +23,10 @@ public:
     virtual bool hasUnsavedRun() const = 0;
     // The start of those samples' run, for the name of their file.
     virtual TDateTime unsavedRunStart() const = 0;
-    // Stops that run if it records and writes it as the graph file `path`;
-    // false with the reason in `error` when the file was not written.
-    virtual bool saveUnsavedRun(const QString& path, QString* error) = 0;
+    // Stops that run if it records and writes it as a new graph file under
+    // the first of names(1) .. names(copies) that no file has; returns that
+    // name, or empty with the reason in `error` when no file was written.
+    virtual QString saveUnsavedRun(const CheckedFileWriter::Names& names, int copies, QString* error) = 0;
     // Begins a run of at most `points` samples at `start`.
     virtual void startRun(TDateTime start, int points) = 0;
     // Ends the run if it still records.
@@ -68,22 +71,28 @@ public:
     // the samples until its end at one per `rateSeconds`.
     static int pointsFor(const RunSchedule::Plan& plan, const QDateTime& start,
                          const std::optional<QDateTime>& endsAt, int rateSeconds);
-    // "Real-Time 2026-12-10 22-00-00.ghf" in `folder`, or with " (2)" ... when
-    // that name is taken; the name is claimed by an empty file, so that two
-    // programs never write the same one.
-    static QString claimFileFor(const QString& folder, TDateTime runStart, QString* error);
+    // The names a saved run may take in `folder`, in turn: "Real-Time
+    // 2026-12-10 22-00-00.ghf", then " (2)" ... up to SaveCopies. The file
+    // takes the first that is free when it is whole, so that two programs
+    // never write the same one and no empty or partial file ever has such a name.
+    static QString fileNameFor(const QString& folder, TDateTime runStart, int copy);
+    static constexpr int SaveCopies = 999;
 
 signals:
     // The run began; `savedTo` names the file the earlier run was saved to (empty: none).
     void started(const QString& savedTo);
     // The run did not start, for the reason given; the schedule is over.
     void failed(const QString& why);
-    // The run ended as planned; the schedule is over.
-    void ended(RunSchedule::Ending why);
+    // The run ended as planned; the schedule is over. Its samples were saved
+    // to `savedTo`, or, when that is empty, not saved for the reason `saveError`.
+    void ended(RunSchedule::Ending why, const QString& savedTo, const QString& saveError);
 
 private:
     void startRun(const QDateTime& at);
     void finish();
+    // Writes the host's unsaved samples to the documents folder: the file's
+    // name, or empty with the reason in `error`.
+    QString saveUnsaved(QString* error);
 
     ScheduledRunHost& host;
     const QString& documentFolder;

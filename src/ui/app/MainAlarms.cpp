@@ -13,6 +13,7 @@
 #include "app/Clock.h"
 #include "prompts/Prompts.h"
 #include "app/Regional.h"
+#include "app/StatusFileMessage.h"
 #include "graph/UGraph.h"
 #include "panel/UPanel.h"
 #include "realtime/RealTimeRecorder.h"
@@ -166,10 +167,12 @@ void TfrmMain::startSchedule(const RunSchedule::Plan& plan)
         Scheduled->cancel();
     Scheduled = std::make_unique<ScheduledRun>(*RealTime, DocumentFolder, plan);
     connect(Scheduled.get(), &ScheduledRun::started, this, [this](const QString& savedTo) {
-        statusBar()->showMessage(savedTo.isEmpty()
-                                     ? QStringLiteral("The scheduled Real-Time run began.")
-                                     : QStringLiteral("The scheduled Real-Time run began; the run before it was saved to %1.")
-                                           .arg(QDir::toNativeSeparators(savedTo)));
+        if (savedTo.isEmpty())
+            statusBar()->showMessage(QStringLiteral("The scheduled Real-Time run began."));
+        else
+            FileMessage->show(QStringLiteral("The scheduled Real-Time run began; the run before it was saved to %1.")
+                                  .arg(QDir::toNativeSeparators(savedTo)),
+                              QDir::toNativeSeparators(savedTo));
         showSchedule();
     });
     connect(Scheduled.get(), &ScheduledRun::failed, this, [this](const QString& why) {
@@ -179,10 +182,20 @@ void TfrmMain::startSchedule(const RunSchedule::Plan& plan)
         StatusSchedule->setToolTip(why);
         StatusSchedule->show();
     });
-    connect(Scheduled.get(), &ScheduledRun::ended, this, [this] {
-        statusBar()->showMessage(QStringLiteral("The scheduled Real-Time run ended."));
-        showSchedule();
-    });
+    connect(Scheduled.get(), &ScheduledRun::ended, this,
+            [this](RunSchedule::Ending, const QString& savedTo, const QString& saveError) {
+                if (!savedTo.isEmpty())
+                    FileMessage->show(QStringLiteral("The scheduled Real-Time run ended and was saved to %1.")
+                                          .arg(QDir::toNativeSeparators(savedTo)),
+                                      QDir::toNativeSeparators(savedTo));
+                else if (!saveError.isEmpty())
+                    statusBar()->showMessage(QStringLiteral("The scheduled Real-Time run ended; its samples could not "
+                                                            "be saved to %1 (%2). They are still in the Real-Time graph.")
+                                                 .arg(QDir::toNativeSeparators(DocumentFolder), saveError));
+                else
+                    statusBar()->showMessage(QStringLiteral("The scheduled Real-Time run ended."));
+                showSchedule();
+            });
     Scheduled->begin();
     showSchedule();
 }

@@ -38,8 +38,11 @@ bool TfrmMain::graphMayClose(TfrmGraph& graph)
             return false;
         // A save that was cancelled or failed keeps the window, its samples and
         // their recovery file.
-        if (answer == QMessageBox::Yes && !saveGraph(*graph.PESGraph1))
-            return false;
+        if (answer == QMessageBox::Yes) {
+            if (!saveGraph(*graph.PESGraph1))
+                return false;
+            Session.samplesSaved();
+        }
         Session.setRealTimeUnsaved(false);
     }
     return true;

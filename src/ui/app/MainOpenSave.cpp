@@ -70,7 +70,12 @@ bool TfrmMain::SaveChild(QWidget* child)
             return saveGraph(*graph->PESGraph1);
         return false;
     }
-    return saveGraph(*graph->PESGraph1);
+    if (!saveGraph(*graph->PESGraph1))
+        return false;
+    // A saved real-time graph counts as saved, as the close question's save does.
+    if (graph == RealTimeGraph)
+        Session.samplesSaved();
+    return true;
 }
 
 void TfrmMain::Open1Click()

@@ -8,6 +8,7 @@
 #include "prompts/CloseQuery.h"
 #include "app/HelpWindow.h"
 #include "prompts/Prompts.h"
+#include "app/StatusFileMessage.h"
 #include "app/ToolIcons.h"
 #include "app/UAbout.h"
 #include "app/UConnectionCheck.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,7 +78,7 @@ TfrmMain::TfrmMain(TfrmAbout* splashScreen, QWidget* parent)
     connect(&Session, &RealTimeSession::runStopped, this, [this] { showRecording(false); });
     connect(&Session, &RealTimeSession::samplesDiscarded, this, [this] { showRecording(false); });
     connect(&Session, &RealTimeSession::recoveryFailed, this,
-            [this](const QString& text) { statusBar()->showMessage(text); });
+            [this](const QString& text) { FileMessage->show(text, QDir::toNativeSeparators(Session.recoveryFileName())); });
     connect(RealTime.get(), &RealTimeRecorder::realTimeGraphOpened, this, [this](TfrmGraph* window) {
         RealTimeGraph = window;
         RealTimeGraph1->setChecked(true);
@@ -324,6 +326,7 @@ void TfrmMain::createStatusBar()
     bar->addPermanentWidget(btnNoMeter);
     bar->addPermanentWidget(StatusPanel0);
     bar->addPermanentWidget(StatusPanel1);
+    FileMessage = new StatusFileMessage(*bar);
 }
 
 void TfrmMain::FormCreate()

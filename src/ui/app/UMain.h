@@ -27,6 +27,7 @@ class AlarmNotifier;
 class AlarmResponder;
 class DesktopNotifier;
 class ScheduledRun;
+class StatusFileMessage;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -108,6 +109,7 @@ public:
     QLabel* StatusPanel1 = nullptr;       // "On Connection" / "Off Connection"
     QLabel* StatusAlarm = nullptr;        // the channels in alarm, while any is
     QLabel* StatusSchedule = nullptr;     // the schedule in force, while there is one
+    StatusFileMessage* FileMessage = nullptr;   // status-bar messages that name a file, the name kept whole
 
     // Tool buttons (separate from the menu items: their enabled states differ).
     QAction* SpeedButton1 = nullptr;      // Open File

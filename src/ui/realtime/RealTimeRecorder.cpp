@@ -95,7 +95,10 @@ RealTimeUser::Answer RealTimeRecorder::askToSave(Question question)
 bool RealTimeRecorder::saveSamples()
 {
     TfrmGraph* g = graph();
-    return g && host.saveGraph(*g->PESGraph1);
+    if (!g || !host.saveGraph(*g->PESGraph1))
+        return false;
+    session.samplesSaved();
+    return true;
 }
 
 void RealTimeRecorder::setClearEnabled(bool enabled)
@@ -232,19 +235,19 @@ bool RealTimeRecorder::hasUnsavedRun() const
     return session.RealTimeUnsaved() && (session.RealTimeRunning() || session.SampleCount() > 0);
 }
 
-bool RealTimeRecorder::saveUnsavedRun(const QString& path, QString* error)
+QString RealTimeRecorder::saveUnsavedRun(const CheckedFileWriter::Names& names, int copies, QString* error)
 {
     TfrmGraph* g = graph();
     if (!g) {
         *error = QStringLiteral("the Real-Time graph is closed");
-        return false;
+        return {};
     }
     if (session.RealTimeRunning())
         session.stopWithoutWaiting();
-    if (!GraphFile::writeBlock(path, g->PESGraph1->storeState(), error))
-        return false;
-    session.setRealTimeUnsaved(false);
-    return true;
+    const QString savedTo = GraphFile::writeNewBlock(names, copies, g->PESGraph1->storeState(), error);
+    if (!savedTo.isEmpty())
+        session.samplesSaved();
+    return savedTo;
 }
 
 void RealTimeRecorder::startRun(TDateTime start, int points)
@@ -286,8 +289,10 @@ void RealTimeRecorder::markAlarm(const AlarmEvent& event)
     if (!g || !session.RealTimeRunning())
         return;
     PESGraph& chart = *g->PESGraph1;
-    chart.addAlarmMark({event.time, event.channel, event.begins, event.begins ? AlarmWording::markText(event) : QString()});
+    const AlarmMark mark{event.time, event.channel, event.begins, event.begins ? AlarmWording::markText(event) : QString()};
+    chart.addAlarmMark(mark);
     chart.redraw();
+    session.alarmMarked(mark);
 }
 
 void RealTimeRecorder::runStarted()
@@ -423,6 +428,19 @@ void RealTimeRecorder::offerRecovery()
 
 QString RealTimeRecorder::offerQuestion(const RealTimeRecovery::LeftOver& leftOver)
 {
+    const RealTimeRecovery::Run& run = leftOver.run;
+    if (run.saved > 0) {
+        // Only the samples after the last save are news to the user.
+        return QStringLiteral("A Real-Time recording of %1 samples (%2 to %3) was saved up to %4; its last %5 "
+                              "samples (%6 to %3) were not saved when the program ended.\n"
+                              "Do you want to open it in the Real-Time graph ?\n"
+                              "(No discards the samples, Cancel keeps them for the next start.)")
+            .arg(run.samples.size())
+            .arg(Regional::dateTimeText(run.start), Regional::dateTimeText(leftOver.end()),
+                 Regional::dateTimeText(run.samples[size_t(run.saved - 1)].time))
+            .arg(run.samples.size() - size_t(run.saved))
+            .arg(Regional::dateTimeText(run.samples[size_t(run.saved)].time));
+    }
     return QStringLiteral("A Real-Time recording of %1 samples (%2 to %3) was not saved when the program ended.\n"
                           "Do you want to open it in the Real-Time graph ?\n"
                           "(No discards the samples, Cancel keeps them for the next start.)")
@@ -445,15 +463,19 @@ void RealTimeRecorder::openRecoveredRun(RealTimeRecovery::LeftOver leftOver)
     // Samples in the graph already (a run opened a moment ago) are offered for saving first.
     if (!graph() || !session.mayDiscardSamples(Question::BeforeRun))
         return;
+    const std::vector<AlarmMark> marks = leftOver.run.marks;
     if (session.loadRecoveredRun(std::move(leftOver)))
-        drawRecoveredRun();
+        drawRecoveredRun(marks);
 }
 
 // The recovered samples become the real-time graph, as if that run had been stopped.
-void RealTimeRecorder::drawRecoveredRun()
+void RealTimeRecorder::drawRecoveredRun(const std::vector<AlarmMark>& marks)
 {
     TfrmGraph* g = graph();
     PESGraph& chart = *g->PESGraph1;
+    chart.clearAlarmMarks();
+    for (const AlarmMark& mark : marks)
+        chart.addAlarmMark(mark);
     const auto& samples = session.samples();
     const int n = int(samples.size());
     chart.setPoints(n);

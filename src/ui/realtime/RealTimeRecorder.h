@@ -42,7 +42,7 @@ public:
     // ScheduledRunHost: a run that starts and stops by the clock, asking nothing.
     bool hasUnsavedRun() const override;
     TDateTime unsavedRunStart() const override { return session.startTime(); }
-    bool saveUnsavedRun(const QString& path, QString* error) override;
+    QString saveUnsavedRun(const CheckedFileWriter::Names& names, int copies, QString* error) override;
     void startRun(TDateTime start, int points) override;
     void stopRun() override;
     int rateSeconds() const override { return session.rate(); }
@@ -96,7 +96,7 @@ private:
     void rateChanged();
     void samplesDiscarded();
     void openRecoveredRun(RealTimeRecovery::LeftOver leftOver);
-    void drawRecoveredRun();
+    void drawRecoveredRun(const std::vector<AlarmMark>& marks);
     void graphClosed(TfrmGraph* window);
 
     // The chart breaks its lines where samples were not taken.

@@ -1,0 +1,170 @@
+// File > Save of the real-time graph counts as a save, as the close
+// question's save does: Run asks nothing more, a scheduled run does not save
+// the samples again, and a crash does not offer them; a save that failed or
+// was cancelled changes nothing.
+#include "RealTimeFixture.h"
+
+#include "app/Regional.h"
+#include "support/UnwritableFolder.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+
+namespace {
+
+QStringList graphFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.ghf")}, QDir::Files);
+}
+
+} // namespace
+
+class SaveCountsTest : public RealTimeTest {
+protected:
+    std::unique_ptr<QMdiArea> frame;
+    QTemporaryDir scratch;
+
+    void SetUp() override
+    {
+        frame.reset();
+        RealTimeTest::SetUp();
+        // Child windows become active only in a visible frame.
+        frame.reset(main->MdiArea);
+        frame->setParent(nullptr);
+        frame->show();
+    }
+
+    // File > Save with the real-time graph active; the save dialog answers `fileName` (empty: Cancel).
+    void fileSave(const QString& fileName)
+    {
+        main->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(graph().parentWidget()));
+        ASSERT_EQ(main->MdiArea->activeSubWindow()->widget(), &graph());
+        if (!fileName.isEmpty())
+            prompts.fileNames.push_back(fileName);
+        main->Save1->trigger();
+    }
+
+    // kill -9: nothing closes and nothing is asked; the system drops the locks.
+    void killProgram()
+    {
+        frame.release()->setParent(main.get());
+        main.reset();
+    }
+
+    // Run (F5) up to its setup dialog, which is cancelled: the questions it asked.
+    QStringList questionsOfRun()
+    {
+        prompts.messages.clear();
+        prompts.answers.clear();   // the question, if it comes, is cancelled
+        answerSetupCancel();
+        main->btnRunClick();
+        prompts.dialogs.clear();
+        return prompts.messages;
+    }
+};
+
+TEST_F(SaveCountsTest, OnlyASaveThatHappenedCounts)
+{
+    const struct {
+        const char* name;
+        QString fileName;   // empty: the dialog is cancelled
+        bool saved;
+    } cases[] = {
+        {"saved", QStringLiteral("run1.ghf"), true},
+        {"the save failed", QStringLiteral("read-only/run1.ghf"), false},
+        {"the save was cancelled", QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QString target = c.fileName.startsWith(QLatin1String("read-only/"))
+            ? unwritableFolder(scratch) + QStringLiteral("/run1.ghf")
+            : c.fileName.isEmpty() ? QString() : scratch.filePath(c.fileName);
+        startRun(100, 1);
+        driver.ticks(3);
+        main->btnStopClick();
+        const QString recovery = recoveryFile();
+        ASSERT_TRUE(QFile::exists(recovery));
+
+        fileSave(target);
+        EXPECT_EQ(QFileInfo(target).size() > 0, c.saved);
+        EXPECT_EQ(main->Session.RealTimeUnsaved(), !c.saved);
+        EXPECT_EQ(QFile::exists(recovery), !c.saved);
+        EXPECT_EQ(questionsOfRun(), c.saved ? QStringList() : QStringList{RealTimeRecorder::runQuestion()});
+        EXPECT_EQ(main->Session.SampleCount(), 3) << "the cancelled Run keeps the samples";
+
+        // The program is killed now: the next start offers only what was not saved.
+        killProgram();
+        TfrmMain next;
+        next.DocumentFolder = docs.path() + QLatin1Char('/');
+        next.RealTime->CreateRealTimeGraph();
+        prompts.messages.clear();
+        prompts.answers = {QMessageBox::Cancel};
+        next.RealTime->offerRecovery();
+        EXPECT_EQ(prompts.messages.size(), c.saved ? 0 : 1);
+        QDir(next.Session.recoveryFolder()).removeRecursively();   // the next case starts afresh
+    }
+}
+
+// Saved while it records, the run goes on; a crash then offers only the
+// samples that came after the save, and none when none came.
+TEST_F(SaveCountsTest, ASaveWhileRecordingIsNotedInTheRecoveryFile)
+{
+    for (const int after : {0, 2}) {
+        SCOPED_TRACE(after);
+        SetUp();
+        startRun(100, 1);
+        driver.ticks(3);
+        const TDateTime firstUnsaved = now() + DateTime::OneSecond;
+        fileSave(scratch.filePath(QStringLiteral("running.ghf")));
+        ASSERT_FALSE(main->Session.RealTimeUnsaved());
+        ASSERT_TRUE(main->Session.RealTimeRunning());
+        driver.ticks(after);
+        EXPECT_EQ(main->Session.RealTimeUnsaved(), after > 0);
+        const QString recovery = recoveryFile();
+        const TDateTime start = main->Session.startTime();
+        const TDateTime last = now();
+
+        killProgram();   // while recording
+        TfrmMain next;
+        next.DocumentFolder = docs.path() + QLatin1Char('/');
+        next.RealTime->CreateRealTimeGraph();
+        prompts.messages.clear();
+        prompts.answers = {QMessageBox::Cancel};
+        next.RealTime->offerRecovery();
+        if (after == 0) {
+            EXPECT_EQ(prompts.messages, QStringList());
+            EXPECT_FALSE(QFile::exists(recovery)) << "nothing in it was left unsaved";
+            continue;
+        }
+        ASSERT_EQ(prompts.messages.size(), 1);
+        EXPECT_TRUE(prompts.messages[0].startsWith(
+            QStringLiteral("A Real-Time recording of 5 samples (%1 to %2) was saved up to %3; its last 2 samples "
+                           "(%4 to %2) were not saved when the program ended.\n")
+                .arg(Regional::dateTimeText(start), Regional::dateTimeText(last),
+                     Regional::dateTimeText(firstUnsaved - DateTime::OneSecond), Regional::dateTimeText(firstUnsaved))))
+            << prompts.messages[0].toStdString();
+        EXPECT_TRUE(QFile::exists(recovery));
+    }
+}
+
+TEST_F(SaveCountsTest, AScheduledRunDoesNotSaveWhatFileSaveSaved)
+{
+    startRun(100, 1);
+    driver.ticks(3);
+    main->btnStopClick();
+    fileSave(scratch.filePath(QStringLiteral("run1.ghf")));
+
+    RunSchedule::Plan plan;
+    plan.sampleCount = 2;
+    main->startSchedule(plan);
+    ASSERT_TRUE(main->Session.RealTimeRunning());
+    EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("The scheduled Real-Time run began."));
+    EXPECT_EQ(graphFiles(main->DocumentFolder), QStringList());
+    EXPECT_EQ(prompts.messages, QStringList());
+}

@@ -93,6 +93,9 @@ TEST(MqttLive, EachQualityOfServiceDeliversEveryReadingAndEnds)
                                    "--format", "jsonl", "--qos", qos, "--topic", prefix});
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         QStringList expected{prefix + "/status online"};
+        // A run without alarms clears any alarm state an earlier run left.
+        for (const char* channel : {"T1", "T2", "T3", "T4"})
+            expected << prefix + "/alarm/" + channel + " (null)";
         for (const QString& line : run.outLines())
             expected << prefix + "/readings " + line;
         expected << prefix + "/status offline";

@@ -8,6 +8,7 @@
 #include "logger/UList.h"
 #include "panel/UPanel.h"
 #include "support/FakePrompts.h"
+#include "support/MainWindowStart.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,18 +44,7 @@ TEST(ChildPlacement, NewWindowsOpenBesideThePanelCascaded)
     ScopedPrompts answering(prompts);
     QTemporaryDir dir;
     TfrmMain main;
-    // No port: the start-up probe finds nothing and returns at once.
-    main.ComboBoxDeviceName->blockSignals(true);
-    main.ComboBoxDeviceName->clear();
-    main.ComboBoxDeviceName->blockSignals(false);
-    main.resize(1400, 900);
-    main.show();
-    QElapsedTimer started;
-    started.start();
-    while (!(main.RealTimeGraph && main.FrontPanel) && started.elapsed() < 5000) {
-        QApplication::processEvents();
-        QThread::msleep(1);
-    }
+    showWithoutPorts(main, QSize(1400, 900));
     ASSERT_TRUE(main.RealTimeGraph && main.FrontPanel);
     const QRect panel = main.FrontPanel->parentWidget()->geometry();
     const QRect client = main.MdiArea->viewport()->rect();

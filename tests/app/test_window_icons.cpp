@@ -5,6 +5,7 @@
 #include "chart/GraphFile.h"
 #include "graph/UGraph.h"
 #include "support/FakePrompts.h"
+#include "support/MainWindowStart.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,18 +57,7 @@ TEST(WindowIcons, EveryChildWindowShowsTheApplicationsIcon)
     QTemporaryDir dir;
 
     TfrmMain main;
-    // No port: the start-up probe finds nothing and returns at once.
-    main.ComboBoxDeviceName->blockSignals(true);
-    main.ComboBoxDeviceName->clear();
-    main.ComboBoxDeviceName->blockSignals(false);
-    main.resize(1400, 900);
-    main.show();
-    QElapsedTimer started;
-    started.start();
-    while (!main.RealTimeGraph && started.elapsed() < 5000) {
-        QApplication::processEvents();
-        QThread::msleep(1);
-    }
+    showWithoutPorts(main, QSize(1400, 900));
     ASSERT_TRUE(main.RealTimeGraph);
 
     // One child window of each kind besides the real-time graph and the panel.

@@ -3,6 +3,7 @@
 // meter's), so its start-up probe asks that port alone and quickly.
 
 #include "app/UMain.h"
+#include "support/WaitUntil.h"
 
 #include <QComboBox>
 
@@ -14,4 +15,17 @@ inline void showWithOnlyPort(TfrmMain& window, const QString& port)
     window.ComboBoxDeviceName->blockSignals(false);
     window.Link.ProbeReplyMs = 60;
     window.show();
+}
+
+// Shows a main window with an empty port list, so its start-up probe finds
+// nothing and returns at once, and waits until its start-up windows (the
+// real-time graph, and the front panel where the settings show it) are there.
+inline void showWithoutPorts(TfrmMain& window, QSize size)
+{
+    window.ComboBoxDeviceName->blockSignals(true);
+    window.ComboBoxDeviceName->clear();
+    window.ComboBoxDeviceName->blockSignals(false);
+    window.resize(size);
+    window.show();
+    waitUntil([&] { return window.RealTimeGraph && window.FrontPanel; }, 5000);
 }

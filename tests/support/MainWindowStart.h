@@ -3,6 +3,8 @@
 // meter's), so its start-up probe asks that port alone and quickly.
 
 #include "app/UMain.h"
+#include "graph/UGraph.h"
+#include "panel/UPanel.h"
 #include "support/WaitUntil.h"
 
 #include <QComboBox>

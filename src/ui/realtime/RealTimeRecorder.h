@@ -72,8 +72,6 @@ public:
 
     static QString runQuestion();
     static QString rateQuestion();
-    static QString offerQuestion(const RealTimeRecovery::LeftOver& leftOver);
-    static QString discardQuestion(const RealTimeRecovery::LeftOver& leftOver);
 
     // The real-time graph window, while it is open.
     TfrmGraph* graph() const { return realTimeGraph.data(); }

@@ -2,8 +2,8 @@
 
 #include "app/Settings.h"
 #include "link/ComThread.h"
-#include "link/TermiosValues.h"
 #include "link/LinkLog.h"
+#include "link/TermiosValues.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -40,7 +40,8 @@ TEST_F(PanelOnDenseScreen, ShowsTheFaceDrawnAtTwiceThePixels)
     // Wherever no label or key lies on the face, the screen shows the face's
     // own pixels, none of them a doubled ordinary pixel.
     QRegion covered;
-    for (QWidget* child : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    QWidget* faceWidget = panel->imgPanel->parentWidget();   // the controls sit on the face, the panel scrolls it
+    for (QWidget* child : faceWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child != panel->imgPanel && child->isVisibleTo(panel.get()))
             covered += QRect(child->geometry().topLeft() * 2, child->geometry().size() * 2);
     int compared = 0, differing = 0;

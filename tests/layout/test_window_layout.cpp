@@ -10,6 +10,8 @@
 #include "app/UMain.h"
 #include "chart/PESGraph.h"
 #include "graph/UGraph.h"
+#include "panel/ClickArea.h"
+#include "panel/PanelLayout.h"
 #include "panel/UPanel.h"
 #include "MemoryImageBuilder.h"
 #include "support/FakePrompts.h"
@@ -304,6 +306,60 @@ TEST(WindowLayout, WindowsFitTheirPlaceAndKeepTheirControlsApart)
     QCoreApplication::processEvents();
     EXPECT_EQ(main.size(), before);
     EXPECT_GE(main.RealTimeGraph->PESGraph1->height(), TfrmGraph::MinimumPlotHeight);
+}
+
+// On a client area shorter than the front panel, the panel's own window
+// stays inside it and scrolls: its scroll bar shows that there is more, and
+// the lowest key and the lowest value row come into sight when reached.
+TEST(WindowLayout, FrontPanelFitsOrScrollsToItsLowestKey)
+{
+    FakePrompts prompts;
+    ScopedPrompts answering(prompts);
+    TfrmMain main;
+    main.setWindowState(Qt::WindowMaximized);
+    showWithOnlyPort(main, QStringLiteral("/nonexistent/ttyTQ612"));
+    for (int i = 0; i < 50 && !main.FrontPanel; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(main.FrontPanel);
+    QCoreApplication::processEvents();
+
+    auto* panelFrame = qobject_cast<QMdiSubWindow*>(main.FrontPanel->parentWidget());
+    ASSERT_TRUE(panelFrame);
+    QWidget* client = main.MdiArea->viewport();
+    EXPECT_TRUE(client->rect().contains(panelFrame->geometry())) << "the panel's window is not cut off by the client area";
+
+    // Where a control shows on the client area: clipped by every window and
+    // scrolling viewport above it.
+    const auto inSight = [client](QWidget* w) {
+        QRect r(w->mapTo(client, QPoint(0, 0)), w->size());
+        for (QWidget* p = w->parentWidget(); p && p != client; p = p->parentWidget())
+            r &= QRect(p->mapTo(client, QPoint(0, 0)), p->size());
+        return r & client->rect();
+    };
+    const bool whole = inSight(main.FrontPanel->imgPanel).size() == PanelLayout::Face;
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : main.FrontPanel->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical && b->isVisibleTo(panelFrame))
+            bar = b;
+    std::cout << "front panel on " << screenName().toStdString() << ": " << (whole ? "whole" : "scrolls") << std::endl;
+    if (!whole) {
+        ASSERT_TRUE(bar) << "a panel that does not fit shows a vertical scroll bar";
+        EXPECT_FALSE(inSight(bar).isEmpty());
+        EXPECT_GT(bar->maximum(), 0) << "the scroll bar reaches the rest of the panel";
+    }
+
+    // Reached from the keyboard, the lowest key comes into sight whole; so
+    // does the lowest value row once scrolled to the end.
+    QWidget* lowestKey = main.FrontPanel->btnMMA;
+    main.MdiArea->setActiveSubWindow(panelFrame);
+    lowestKey->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(lowestKey->hasFocus());
+    EXPECT_EQ(inSight(lowestKey).size(), lowestKey->size()) << "the MAX/MIN/AVG key in sight";
+    if (bar)
+        bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inSight(main.FrontPanel->lblT4Value).size(), main.FrontPanel->lblT4Value->size()) << "the lowest value row in sight";
 }
 
 // Real Time > Schedule... and Alarms..., their fields filled in.

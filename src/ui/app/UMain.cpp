@@ -557,7 +557,7 @@ void TfrmMain::createFrontPanel()
 {
     auto* panel = new TfrmPanel(PanelHost{*FrontPanelLink, MaxMinTimer, BatteryBitmaps, MaxMinState});
     QMdiSubWindow* frame = addChild(panel);   // the frame window owns the panel
-    TfrmPanel::fitFrame(*frame);
+    panel->fitFrame(*frame);
     frame->move(0, 0);
     connect(panel, &TfrmPanel::activated, this, [this] { btnOutputToGraph->setEnabled(false); });
     connect(panel, &TfrmPanel::closed, this, [this] {

@@ -6,6 +6,7 @@
 #include "panel/ClickArea.h"
 #include "panel/KeyCommands.h"
 #include "panel/PanelAlarmFrame.h"
+#include "panel/PanelFrameFit.h"
 #include "panel/PanelLayout.h"
 #include "panel/PanelPictures.h"
 
@@ -17,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <tuple>
 
@@ -59,7 +62,7 @@ TfrmPanel::TfrmPanel(const PanelHost& panelHost, QWidget* parent)
     setObjectName(QStringLiteral("frmPanel"));
     setAccessibleName(QStringLiteral("Front panel of the meter"));
     setWindowTitle(QStringLiteral("Control Panel"));
-    setFixedSize(PanelLayout::Face);
+    resize(PanelLayout::Face);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -70,6 +73,20 @@ TfrmPanel::TfrmPanel(const PanelHost& panelHost, QWidget* parent)
     MMATimer.setInterval(1000);
     connect(&MMATimer, &QTimer::timeout, this, &TfrmPanel::MMATimerTimer);
 
+    // The face keeps its size; where the window is shorter, it scrolls.
+    scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("PanelScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    face = new QWidget;
+    face->setObjectName(QStringLiteral("PanelFace"));
+    face->setFixedSize(PanelLayout::Face);
+    scroller->setWidget(face);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroller);
+
     createControls();
     drawPictures();
     connectKeys();
@@ -78,7 +95,7 @@ TfrmPanel::TfrmPanel(const PanelHost& panelHost, QWidget* parent)
 void TfrmPanel::createControls()
 {
     const auto makeLabel = [this](const char* name, const QRect& where) {
-        auto* label = new QLabel(this);
+        auto* label = new QLabel(face);
         label->setObjectName(QLatin1String(name));
         label->setGeometry(where);
         return label;
@@ -95,7 +112,8 @@ void TfrmPanel::createControls()
         return mark;
     };
     const auto makeKey = [this](const char* name, const QRect& where, const QString& accessibleName) {
-        auto* key = new ClickArea(this);
+        auto* key = new ClickArea(face);
+        key->installEventFilter(this);   // scrolls into sight when reached
         key->setObjectName(QLatin1String(name));
         key->setGeometry(where);
         key->setAccessibleName(accessibleName);
@@ -170,7 +188,7 @@ void TfrmPanel::createControls()
     lblNoConnection->setText(QStringLiteral("No Connection"));
     lblNoConnection->hide();
 
-    pnlAlarmFrame = new PanelAlarmFrame(this);
+    pnlAlarmFrame = new PanelAlarmFrame(face);
 
     // The keys; the letters in their names are the keyboard shortcuts.
     btnClose = makeKey("btnClose", PanelLayout::Close, QStringLiteral("Close PANEL"));
@@ -468,7 +486,7 @@ void TfrmPanel::fitFrame(QMdiSubWindow& frame)
     // No caption and no border: the meter picture fills the whole window.
     frame.setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
     frame.setContentsMargins(0, 0, 0, 0);
-    frame.setFixedSize(PanelLayout::Face);
+    new PanelFrameFit(frame, *scroller);
 }
 
 bool TfrmPanel::event(QEvent* event)
@@ -509,8 +527,11 @@ void TfrmPanel::FormActivate()
 
 bool TfrmPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != imgPanel)
+    if (watched != imgPanel) {
+        if (event->type() == QEvent::FocusIn)
+            scroller->ensureWidgetVisible(static_cast<QWidget*>(watched), 0, 0);
         return QWidget::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);

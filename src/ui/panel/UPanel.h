@@ -18,6 +18,7 @@ class ClickArea;
 class PanelAlarmFrame;
 class QLabel;
 class QMdiSubWindow;
+class QScrollArea;
 
 // What the panel uses of the main window, which owns all of it and outlives
 // every panel.
@@ -69,8 +70,9 @@ public:
     // The spoken name of a mark's picture ("DEGC" is "°C").
     static QString spokenMark(const QString& picture);
 
-    // Gives the panel's frame window its caption-less, fixed-size look.
-    static void fitFrame(QMdiSubWindow& frame);
+    // Gives the panel's frame window its caption-less look, the face's size,
+    // and no more height than the client area has.
+    void fitFrame(QMdiSubWindow& frame);
 
     // ---- Controls --------------------------------------------------------------
     QLabel* imgPanel = nullptr;
@@ -135,6 +137,8 @@ private:
     QMdiSubWindow* frame() const;
 
     PanelHost host;
+    QScrollArea* scroller = nullptr;   // shows `face`, scrolling where the window is shorter
+    QWidget* face = nullptr;           // the meter's face and all controls on it
     QTimer MMATimer;
     bool MmaPressed = false;
     int MmaTicks = 0;

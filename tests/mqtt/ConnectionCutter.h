@@ -2,7 +2,8 @@
 // A TCP relay between the program and the broker that can lose what the
 // program sends and then cut the connection, as a network that fails does:
 // the readings on their way then never reach the broker, and no answer for
-// them comes back.
+// them comes back. It can also send the connections that come later to
+// another server on 127.0.0.1, as a broker restarted in another state.
 
 #include "MqttBroker.h"
 
@@ -39,6 +40,8 @@ public:
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(relayPort); }
     // From now on what the program sends is lost on the way.
     void loseWhatIsSent() { losing = true; }
+    // The connections that come from now on go to `port`.
+    void sendTo(int port) { target = port; }
     // Closes every connection; new ones are relayed faithfully again.
     void cut()
     {
@@ -84,7 +87,7 @@ private:
                 sockaddr_in a{};
                 a.sin_family = AF_INET;
                 a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                a.sin_port = htons(quint16(target));
+                a.sin_port = htons(quint16(target.load()));
                 if (program >= 0 && ::connect(broker, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
                     pairs.push_back({program, broker});
                 } else {
@@ -126,7 +129,7 @@ private:
 
     friend bool operator==(const Pair& a, const Pair& b) { return a.program == b.program && a.broker == b.broker; }
 
-    int target;
+    std::atomic<int> target;
     int listener = -1;
     int relayPort = 0;
     std::atomic<bool> stopping{false};

@@ -42,6 +42,7 @@ public:
     ResettingTlsServer(const ResettingTlsServer&) = delete;
     ResettingTlsServer& operator=(const ResettingTlsServer&) = delete;
 
+    int portNumber() const { return port; }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
     int handshakes() const { return completed; }
 

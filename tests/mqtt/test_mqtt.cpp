@@ -414,6 +414,50 @@ TEST(MqttLive, ABrokerThatResetsEveryTlsConnectionWithoutAWordEndsAsRefused)
     EXPECT_GE(broker.handshakes(), 3);
 }
 
+// A TLS broker that took the run and then, restarted, ends handshakes without
+// a word for a while (as one still starting up, or a proxy before it, does)
+// has not refused us: the run waits for it and it gets every reading.
+TEST(MqttLive, ATlsBrokerThatTookTheRunAndThenEndsHandshakesAfterARestartIsWaitedFor)
+{
+    QTemporaryDir certs;
+    ASSERT_TRUE(makeCertificates(certs.path(), "broker"));
+    const QString dir = certs.path() + QLatin1Char('/');
+    MqttBroker broker(QStringLiteral("allow_anonymous true\ncafile %1broker-ca.crt\ncertfile %1broker.crt\n"
+                                     "keyfile %1broker.key\n")
+                          .arg(dir));
+    ASSERT_TRUE(broker.start());
+    ResettingTlsServer restarting(dir + "broker.crt", dir + "broker.key");
+    ConnectionCutter network(broker.port());
+    const auto sim = startMeter(false);
+    ASSERT_TRUE(sim);
+    MqttSubscriber sub(broker, QStringLiteral("tq612/readings"), {"--cafile", dir + "broker-ca.crt"});
+
+    QString out, err;
+    const CliRun run = runCli({"live", "--port", sim->portPath(), "--mqtt", network.address(), "--count", "5",
+                               "--format", "jsonl", "--mqtt-cafile", dir + "broker-ca.crt", "--mqtt-wait", "120",
+                               "--no-recovery"},
+                              {}, [&](QProcess& p) {
+                                  ASSERT_TRUE(readUntil(p, out, err, [&] { return out.count('\n') >= 2; }));
+                                  network.sendTo(restarting.portNumber());
+                                  network.cut();
+                                  ASSERT_TRUE(readUntil(p, out, err, [&] {
+                                      return restarting.handshakes() >= 3 || p.state() == QProcess::NotRunning;
+                                  }, 60000));
+                                  network.sendTo(broker.port());
+                              });
+    out += run.out;
+    err += run.err;
+    EXPECT_EQ(run.exitCode, 0) << err.toStdString();
+    EXPECT_FALSE(err.contains("refused")) << err.toStdString();
+    EXPECT_EQ(err.count("lost the broker"), 1) << "said once: " << err.toStdString();
+    EXPECT_TRUE(err.contains("answers again")) << err.toStdString();
+    const QStringList printed = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(printed.size(), 5);
+    sub.collect(10000, [&] { return withoutRepeats(sub.payloads(QStringLiteral("tq612/readings"))).size() >= 5; });
+    EXPECT_EQ(withoutRepeats(sub.payloads(QStringLiteral("tq612/readings"))).join('\n').toStdString(),
+              printed.join('\n').toStdString());
+}
+
 TEST(MqttLive, TlsWithTheBrokersCaSendsAnotherCaEndsWithTheReasonAndClientCertificatesWork)
 {
     QTemporaryDir certs;

@@ -188,6 +188,59 @@ TEST(MqttSoak, HoursOfSamplesThroughABrokerRestartedEveryHourLoseNone)
     expectNoSampleLost(plan, runSoak(plan));
 }
 
+// After a long outage the kept readings outnumber MQTT's message ids (65535):
+// they go to the broker a bounded number at a time, each with an id of its
+// own until the broker has taken it. Every one is counted as taken, the run
+// ends, and the subscriber gets each in order.
+TEST(MqttSoak, ReadingsKeptThroughAnOutageBeyondTheMessageIdsAllReachTheBrokerAndTheRunEnds)
+{
+    if (!MqttBroker::installed())
+        GTEST_SKIP() << "mosquitto is not installed";
+    constexpr int Samples = 70001;  // one before the outage, the rest during it
+    MqttBroker broker(QStringLiteral("allow_anonymous true\nmax_queued_messages 0\n"));
+    ASSERT_TRUE(broker.start());
+    MqttListener listener(broker.port(), QStringLiteral("soak/readings"),
+                          QStringLiteral("tq612-outage-%1").arg(::getpid()));
+    ASSERT_TRUE(listener.waitSubscribed(10s));
+    cli::mqtt::MqttSettings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = broker.port();
+    settings.topicPrefix = QStringLiteral("soak");
+    settings.clientId = settings.meterId = QStringLiteral("tq612-outage");
+    cli::mqtt::MqttPublisher publisher(settings);
+    publisher.start();
+    publisher.publish(soakSample(0));
+    ASSERT_TRUE(runEventsUntil([&] { return publisher.waitingCount() == 0; }, 10s)) << "connected and sent";
+
+    broker.stop();
+    for (int i = 1; i < Samples; ++i) {
+        publisher.publish(soakSample(i));
+        if (i % 1000 == 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    ASSERT_EQ(publisher.waitingCount(), std::size_t(Samples - 1)) << "all kept, none dropped";
+    ASSERT_TRUE(broker.start());
+    bool finished = false;
+    QObject::connect(&publisher, &cli::mqtt::MqttPublisher::finished, [&] { finished = true; });
+    publisher.finish();
+    EXPECT_TRUE(runEventsUntil([&] { return finished; }, 90s)) << publisher.waitingCount() << " readings still wait";
+    EXPECT_EQ(publisher.unsentCount(), 0u);
+
+    listener.waitFor(Samples, 30s);
+    int next = 0, repeats = 0, firstMissing = -1;
+    for (const auto& arrival : listener.all()) {
+        const int index = sampleIndex(arrival.payload);
+        if (index == next)
+            ++next;
+        else if (index >= 0 && index < next)
+            ++repeats;  // QoS 1 may bring one twice
+        else if (firstMissing < 0)
+            firstMissing = next;
+    }
+    EXPECT_EQ(next, Samples) << "first missing: " << firstMissing << ", " << repeats << " repeats set aside";
+    EXPECT_EQ(firstMissing, -1);
+}
+
 // A week of one-second samples, the broker restarted every hour (3600 samples)
 // and away for a minute of samples each time; SOAK_SAMPLES, SOAK_RESTART_EVERY,
 // SOAK_DOWN_FOR and SOAK_PER_MS change the plan. bench/soak_mqtt.sh runs it.

@@ -22,6 +22,8 @@ constexpr int ConnectedPumpMs = 1000;
 constexpr int KeepAliveSeconds = 30;
 constexpr int MaxRetrySeconds = 30;
 constexpr int ConnectTimeoutMs = 20000;
+// Message ids are 16 bits: with more readings in flight than that after a long
+// outage, ids would repeat and a reading the broker has would never be taken.
 constexpr std::size_t MaxInFlight = 100;
 // A broker that ends our TLS connection in or after the handshake, before its
 // answer, this many times, never having taken us, refuses us: its alert with

@@ -5,6 +5,7 @@
 // events that wait. What counts is the processes left: none.
 #include "launch/ProgramRunner.h"
 #include "support/ShellScript.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -21,14 +22,6 @@ QString readText(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 // Processes of process group `group` that still run (not ended and waiting to be reaped).
@@ -99,9 +92,9 @@ TEST_P(ProgramTimeOut, EndsEveryProcessOfTheRunSigkillAfterTheGrace)
     QElapsedTimer took;
     took.start();
     runner.run({"ALARM", "T1", "high"});
-    ASSERT_TRUE(waitFor([&] { return hook.group() > 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return hook.group() > 0; }, 5000));
     // SIGTERM after 1 s, SIGKILL 2 s later: gone well before the 300 s they wanted.
-    EXPECT_TRUE(waitFor([&] { return runner.idle() && processesIn(hook.group()) == 0 && !heard.problems.isEmpty(); },
+    EXPECT_TRUE(waitUntil([&] { return runner.idle() && processesIn(hook.group()) == 0 && !heard.problems.isEmpty(); },
                         10000))
         << processesIn(hook.group()) << " process(es) left after " << took.elapsed() << " ms";
     ASSERT_EQ(heard.problems.size(), 1) << heard.problems.join('\n').toStdString();
@@ -121,10 +114,12 @@ TEST(ProgramEnd, WhatARunLeftBehindIsEndedAndNamedAtTheEnd)
     ProgramRunner runner(QStringLiteral("the alarm program"), hook.script, 60);
     Heard heard(runner);
     runner.run({"ALARM", "T1", "high"});
-    ASSERT_TRUE(waitFor([&] { return runner.idle() && hook.group() > 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return runner.idle() && hook.group() > 0; }, 5000));
     ASSERT_EQ(processesIn(hook.group()), 1) << "the child it left";
     runner.endAll();
-    EXPECT_EQ(processesIn(hook.group()), 0);
+    // Killed at once; the kernel takes a moment to take a killed process down.
+    EXPECT_TRUE(waitUntil([&] { return processesIn(hook.group()) == 0; }, 2000))
+        << processesIn(hook.group()) << " process(es) left";
     EXPECT_EQ(heard.problems, QStringList{"processes the alarm program " + hook.script
                                           + " (ALARM T1 high) started were still running at the end; they were ended"});
 }
@@ -139,12 +134,13 @@ TEST(ProgramEnd, TheRunnersOwnerEndingEndsEveryRunAndWhatItLeft)
         ProgramRunner busy(QStringLiteral("the alarm program"), running.script, 60);
         left.run({"ALARM", "T1", "high"});
         busy.run({"ALARM", "T2", "high"});
-        ASSERT_TRUE(waitFor([&] { return left.idle() && lingering.group() > 0 && running.group() > 0; }, 5000));
-        ASSERT_EQ(processesIn(lingering.group()), 1);
-        ASSERT_EQ(processesIn(running.group()), 2);
+        ASSERT_TRUE(waitUntil([&] { return left.idle() && lingering.group() > 0 && running.group() > 0; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return processesIn(lingering.group()) == 1 && processesIn(running.group()) == 2; },
+                              5000));
     }
-    EXPECT_EQ(processesIn(lingering.group()), 0);
-    EXPECT_EQ(processesIn(running.group()), 0);
+    EXPECT_TRUE(waitUntil([&] { return processesIn(lingering.group()) == 0 && processesIn(running.group()) == 0; },
+                          2000))
+        << processesIn(lingering.group()) << " and " << processesIn(running.group()) << " process(es) left";
 }
 
 // ---- what a program gets -----------------------------------------------------------------------
@@ -159,7 +155,7 @@ TEST(ProgramInput, IsEmptySoAProgramThatReadsItDoesNotWaitForIt)
     ProgramRunner runner(QStringLiteral("the alarm program"), script, 20);
     Heard heard(runner);
     runner.run({"ALARM", "T1", "high"});
-    EXPECT_TRUE(waitFor([&] { return runner.idle(); }, 10000)) << "it waited for its input";
+    EXPECT_TRUE(waitUntil([&] { return runner.idle(); }, 10000)) << "it waited for its input";
     EXPECT_EQ(readText(done), QStringLiteral("read\n"));
     EXPECT_TRUE(heard.problems.isEmpty()) << heard.problems.join('\n').toStdString();
 }
@@ -174,7 +170,7 @@ TEST(ProgramQueue, KeepsTheNewestEventsWhileTheProgramIsBusyAndSaysWhatItDropped
     const int events = int(ProgramRunner::MaxWaiting) + 5;
     for (int i = 0; i < events; ++i)
         runner.run({QString::number(i)});
-    ASSERT_TRUE(waitFor([&] { return runner.idle(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return runner.idle(); }, 60000));
     // The first runs at once, 100 wait; 1 to 4 went past the bound.
     QStringList expected{"0"};
     for (int i = 5; i < events; ++i)

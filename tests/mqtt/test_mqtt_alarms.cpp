@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
+#include <memory>
 #include <unistd.h>
 
 using metersim::MeterSim;
@@ -67,18 +68,29 @@ QMap<QString, QString> everyRetained(const MqttBroker& broker)
 
 } // namespace
 
+// A broker, and a meter sending ten frames a second that no port list shows.
+class MqttAlarms : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(broker.start());
+        metersim::Options o;
+        o.rateMs = 100;
+        o.registerPort = false;
+        meter = std::make_unique<MeterSim>(o);
+        ASSERT_TRUE(meter->start());
+    }
+
+    MqttBroker broker;
+    std::unique_ptr<MeterSim> meter;
+};
+
 // Three runs of one meter, with and without --alarm: after each, the broker
 // holds the alarm states and binary sensors of what that run watched and
 // nothing else; a sensor whose run has ended is unavailable, not "OFF".
-TEST(MqttAlarms, ARunSaysWhatItWatchesAndLeavesNoAllClearBehind)
+TEST_F(MqttAlarms, ARunSaysWhatItWatchesAndLeavesNoAllClearBehind)
 {
-    MqttBroker broker;
-    ASSERT_TRUE(broker.start());
-    metersim::Options o;
-    o.rateMs = 100;
-    o.registerPort = false;
-    MeterSim sim(o);
-    ASSERT_TRUE(sim.start());
+    MeterSim& sim = *meter;
     show(sim, {21.0, 21.0, 21.0, 21.0});
     const QString meterId = cli::mqtt::meterIdFor(QSysInfo::machineHostName(), sim.portPath());
     const auto sensor = [&](int channel) {
@@ -123,15 +135,9 @@ TEST(MqttAlarms, ARunSaysWhatItWatchesAndLeavesNoAllClearBehind)
     }
 }
 
-TEST(MqttAlarms, AFreezerTooWarmAndItsUnpluggedProbeReachHomeAssistant)
+TEST_F(MqttAlarms, AFreezerTooWarmAndItsUnpluggedProbeReachHomeAssistant)
 {
-    MqttBroker broker;
-    ASSERT_TRUE(broker.start());
-    metersim::Options o;
-    o.rateMs = 100;
-    o.registerPort = false;
-    MeterSim sim(o);
-    ASSERT_TRUE(sim.start());
+    MeterSim& sim = *meter;
     show(sim, {-20.0, 4.0, 21.0, 21.0});
     const QString meterId = cli::mqtt::meterIdFor(QSysInfo::machineHostName(), sim.portPath());
 
@@ -205,15 +211,9 @@ TEST(MqttAlarms, AFreezerTooWarmAndItsUnpluggedProbeReachHomeAssistant)
 
 // A notification script may leave something running for long: it must not
 // hold the broker's connection, the meter's port or the recovery file open.
-TEST(MqttAlarms, TheOnAlarmProgramGetsNoneOfTheRunsFiles)
+TEST_F(MqttAlarms, TheOnAlarmProgramGetsNoneOfTheRunsFiles)
 {
-    MqttBroker broker;
-    ASSERT_TRUE(broker.start());
-    metersim::Options o;
-    o.rateMs = 100;
-    o.registerPort = false;
-    MeterSim sim(o);
-    ASSERT_TRUE(sim.start());
+    MeterSim& sim = *meter;
     show(sim, {-20.0, 4.0, 21.0, 21.0});
     QTemporaryDir dir;
     const QString listing = dir.filePath(QStringLiteral("fds.txt"));

@@ -56,6 +56,19 @@ protected:
         main.reset();
     }
 
+    // kill -9, then the next start: the offers it makes of the runs left over (each one cancelled).
+    QStringList offersAtNextStart()
+    {
+        killProgram();
+        TfrmMain next;
+        next.DocumentFolder = docs.path() + QLatin1Char('/');
+        next.RealTime->CreateRealTimeGraph();
+        prompts.messages.clear();
+        prompts.answers = {QMessageBox::Cancel};
+        next.RealTime->offerRecovery();
+        return prompts.messages;
+    }
+
     // Run (F5) up to its setup dialog, which is cancelled: the questions it asked.
     QStringList questionsOfRun()
     {
@@ -99,15 +112,8 @@ TEST_F(SaveCountsTest, OnlyASaveThatHappenedCounts)
         EXPECT_EQ(main->Session.SampleCount(), 3) << "the cancelled Run keeps the samples";
 
         // The program is killed now: the next start offers only what was not saved.
-        killProgram();
-        TfrmMain next;
-        next.DocumentFolder = docs.path() + QLatin1Char('/');
-        next.RealTime->CreateRealTimeGraph();
-        prompts.messages.clear();
-        prompts.answers = {QMessageBox::Cancel};
-        next.RealTime->offerRecovery();
-        EXPECT_EQ(prompts.messages.size(), c.saved ? 0 : 1);
-        QDir(next.Session.recoveryFolder()).removeRecursively();   // the next case starts afresh
+        EXPECT_EQ(offersAtNextStart().size(), c.saved ? 0 : 1);
+        QDir(QFileInfo(recovery).absolutePath()).removeRecursively();   // the next case starts afresh
     }
 }
 
@@ -130,25 +136,19 @@ TEST_F(SaveCountsTest, ASaveWhileRecordingIsNotedInTheRecoveryFile)
         const TDateTime start = main->Session.startTime();
         const TDateTime last = now();
 
-        killProgram();   // while recording
-        TfrmMain next;
-        next.DocumentFolder = docs.path() + QLatin1Char('/');
-        next.RealTime->CreateRealTimeGraph();
-        prompts.messages.clear();
-        prompts.answers = {QMessageBox::Cancel};
-        next.RealTime->offerRecovery();
+        const QStringList offers = offersAtNextStart();   // killed while recording
         if (after == 0) {
-            EXPECT_EQ(prompts.messages, QStringList());
+            EXPECT_EQ(offers, QStringList());
             EXPECT_FALSE(QFile::exists(recovery)) << "nothing in it was left unsaved";
             continue;
         }
-        ASSERT_EQ(prompts.messages.size(), 1);
-        EXPECT_TRUE(prompts.messages[0].startsWith(
+        ASSERT_EQ(offers.size(), 1);
+        EXPECT_TRUE(offers[0].startsWith(
             QStringLiteral("A Real-Time recording of 5 samples (%1 to %2) was saved up to %3; its last 2 samples "
                            "(%4 to %2) were not saved when the program ended.\n")
                 .arg(Regional::dateTimeText(start), Regional::dateTimeText(last),
                      Regional::dateTimeText(firstUnsaved - DateTime::OneSecond), Regional::dateTimeText(firstUnsaved))))
-            << prompts.messages[0].toStdString();
+            << offers[0].toStdString();
         EXPECT_TRUE(QFile::exists(recovery));
     }
 }

@@ -4,7 +4,7 @@
 
 #include "support/FakeClock.h"
 #include "support/FakePrompts.h"
-#include "app/Regional.h"
+#include "UserNumber.h"
 #include "link/LiveFrame.h"
 #include "panel/KeyCommands.h"
 #include "panel/UPanel.h"
@@ -90,11 +90,3 @@ protected:
     MaxMinBlink blink;
     std::unique_ptr<TfrmPanel> panel;
 };
-
-// "30.0" written with the user's decimal separator.
-inline QString number(const char* text)
-{
-    QString value = QString::fromLatin1(text);
-    value.replace(QLatin1Char('.'), Regional::decimalPoint());
-    return value;
-}

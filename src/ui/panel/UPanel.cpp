@@ -1,3 +1,5 @@
+// The front panel window: shows each frame's display description, routes
+// its keys, draws its face for the screen and fits its caption-less frame.
 #include "panel/UPanel.h"
 
 #include "panel/ClickArea.h"

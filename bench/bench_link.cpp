@@ -3,7 +3,7 @@
 //
 // TQ612_BENCH_CPU_SECONDS sets how long the CPU measurement streams
 // (default 3; 60 for the full measurement).
-#include "CountingHost.h"
+#include "FrameCounter.h"
 #include "MeterSim.h"
 #include "link/FrameReceiver.h"
 #include "link/LinkTestSupport.h"
@@ -64,14 +64,14 @@ struct LinkOnSimulator {
         o.keepAliveTimeoutMs = 0;
         sim = std::make_unique<metersim::MeterSim>(o);
         sim->start();
-        host.ports << sim->portPath();
+        link.Ports.append(sim->portPath());
         link.ProbeReplyMs = 50;
         link.ProbePorts();
     }
     AppSettings settings;
     QTimer timer;
-    CountingHost host;
-    MeterLink link{host, settings, timer};
+    MeterLink link{settings, timer};
+    FrameCounter counted{link};
     std::unique_ptr<metersim::MeterSim> sim;
 };
 
@@ -84,10 +84,10 @@ void BM_FrameLatencyOverPty(benchmark::State& state)
     }
     std::vector<double> micros;
     for (auto _ : state) {
-        const int before = rig.host.frames;
+        const int before = rig.counted.frames;
         rig.sim->sendLiveFrame();
         const auto sent = std::chrono::steady_clock::now();
-        while (rig.host.frames == before)
+        while (rig.counted.frames == before)
             QCoreApplication::processEvents();
         const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - sent).count();
         micros.push_back(us);
@@ -122,7 +122,7 @@ void BM_StreamingCpu(benchmark::State& state)
         loop.exec();
         const double cpu = processCpuSeconds() - rig.sim->loopCpuSeconds() - cpuBefore;
         state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / (double(wall.elapsed()) / 1000.0);
-        state.counters["frames"] = rig.host.frames;
+        state.counters["frames"] = rig.counted.frames;
     }
 }
 BENCHMARK(BM_StreamingCpu)->Arg(500)->Arg(50)->Iterations(1)->Unit(benchmark::kSecond);

@@ -10,7 +10,7 @@
 // the comparison run with the categories off.
 //
 // TQ612_BENCH_CPU_SECONDS sets how long the streaming cases stream (default 3).
-#include "CountingHost.h"
+#include "FrameCounter.h"
 #include "MemoryImageBuilder.h"
 #include "MeterSim.h"
 #include "link/LinkLog.h"
@@ -78,8 +78,8 @@ void BM_LiveFrameWithLog(benchmark::State& state)
     switchLog(on);
     AppSettings settings;
     QTimer timer;
-    CountingHost host;
-    MeterLink link{host, settings, timer};
+    MeterLink link{settings, timer};
+    FrameCounter counted{link};
     const QByteArray frame = liveFrame(0x08, 0, {215, 220, 230, 240});
     const double cpuStart = threadCpuSeconds();
     for (auto _ : state)
@@ -124,9 +124,9 @@ void BM_StreamingAt20FpsWithLog(benchmark::State& state)
         }
         AppSettings settings;
         QTimer timer;
-        CountingHost host;
-        host.ports << sim.portPath();
-        MeterLink link{host, settings, timer};
+        MeterLink link{settings, timer};
+        FrameCounter counted{link};
+        link.Ports.append(sim.portPath());
         link.ProbeReplyMs = 50;
         link.ProbePorts();
         if (!link.Connected) {
@@ -144,7 +144,7 @@ void BM_StreamingAt20FpsWithLog(benchmark::State& state)
         const double cpu = processCpuSeconds() - sim.loopCpuSeconds() - cpuBefore;
         switchLog(false);
         state.counters["cpu_pct_of_one_core"] = 100.0 * cpu / (double(wall.elapsed()) / 1000.0);
-        state.counters["frames"] = host.frames;
+        state.counters["frames"] = counted.frames;
     }
 }
 BENCHMARK(BM_StreamingAt20FpsWithLog)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);

@@ -33,10 +33,7 @@ void BM_FrameToPanelLabelsOverPty(benchmark::State& state)
         return;
     }
     TfrmMain main;
-    main.ComboBoxDeviceName->blockSignals(true);
-    main.ComboBoxDeviceName->clear();
-    main.ComboBoxDeviceName->addItem(sim.portPath());
-    main.ComboBoxDeviceName->blockSignals(false);
+    main.Link.Ports.setPorts({sim.portPath()});
     main.Link.ProbeReplyMs = 60;
     main.show();
     // Start-up probes the ports once the window is up.

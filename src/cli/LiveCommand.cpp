@@ -184,7 +184,7 @@ int runLive(const QCommandLineParser& parser)
         return code;
 
     connection.settings().RealTimeRate = *every;
-    ConsoleHost& host = connection.host();
+    MeterLink& link = connection.link();
 
     QEventLoop loop;
     int exitCode = Done;
@@ -207,7 +207,9 @@ int runLive(const QCommandLineParser& parser)
         alarms = std::make_unique<LiveAlarms>(*options);
         if (publisher)
             alarms->publishTo(*publisher, *broker);
-        host.onLinkChange = [&](bool up) { alarms->linkChanged(up, DateTime::fromQDateTime(Clock::current().now())); };
+        QObject::connect(&connection, &MeterConnection::linkChanged, &loop, [&](bool up) {
+            alarms->linkChanged(up, DateTime::fromQDateTime(Clock::current().now()));
+        });
     } else if (publisher) {
         // Nothing is watched: an earlier run's alarm states and sensors go.
         for (const auto& [topic, payload] : mqtt::unwatchedAlarmMessages(*broker, AlarmSettings{}))
@@ -228,8 +230,8 @@ int runLive(const QCommandLineParser& parser)
     RunSchedule schedule(std::get<RunSchedule::Plan>(plan));
     QObject::connect(&schedule, &RunSchedule::started, &loop, [&](const QDateTime& at) {
         // As Run does: a sample every `every` ticks, the first on the next tick after a frame.
-        connection.link().RateTicks = *every;
-        host.sampling = true;
+        link.RateTicks = *every;
+        link.setRealTimeRunning(true);
         session.startRun(DateTime::fromQDateTime(at), count.value_or(std::numeric_limits<int>::max()));
         if (alarms)
             alarms->start(DateTime::fromQDateTime(at));
@@ -259,15 +261,16 @@ int runLive(const QCommandLineParser& parser)
     if (format == QLatin1String("csv"))
         print(csvHeading());
     int printed = 0;
-    host.onSample = [&](TDateTime tickTime) {
+    QObject::connect(&link, &MeterLink::sampleDue, &loop, [&](TDateTime tickTime) {
         if (outputError)
             return;
-        if (!host.lastFrame || !schedule.takesSampleAt(DateTime::toQDateTime(tickTime)))
+        const std::optional<LiveFrame>& frame = connection.lastFrame();
+        if (!frame || !schedule.takesSampleAt(DateTime::toQDateTime(tickTime)))
             return;
-        const LiveSample sample = makeSample(tickTime, *host.lastFrame);
+        const LiveSample sample = makeSample(tickTime, *frame);
         // Into the recovery file first: every sample printed survives a kill.
         if (session.RealTimeRunning())
-            session.TakeSample(tickTime, connection.link().LatestReadings);
+            session.TakeSample(tickTime, link.LatestReadings);
         print(line(sample));
         if (publisher)
             publisher->publish(sample);
@@ -275,7 +278,7 @@ int runLive(const QCommandLineParser& parser)
             alarms->sample(sample, tickTime);
         if (count && ++printed >= *count)
             loop.quit();
-    };
+    });
     StopSignal stop;
     bool stopped = false;
     QObject::connect(&stop, &StopSignal::stopRequested, &loop, [&] {
@@ -295,9 +298,10 @@ int runLive(const QCommandLineParser& parser)
     }
     if (outputError == 0 && !endedAtOnce)
         loop.exec();
-    host.onSample = nullptr;
-    host.onLinkChange = nullptr;
-    host.sampling = false;
+    // The loop's subscriptions end with it: nothing is printed or watched past here.
+    QObject::disconnect(&link, nullptr, &loop, nullptr);
+    QObject::disconnect(&connection, nullptr, &loop, nullptr);
+    link.setRealTimeRunning(false);
     if (session.RealTimeRunning())
         session.Stop();
     // On Ctrl-C, SIGTERM, SIGHUP, --count or a reader that left; a run the

@@ -9,44 +9,36 @@
 
 namespace {
 constexpr int TickMs = 1000;
-const QString OnConnection = QStringLiteral("On Connection");
 } // namespace
-
-void ConsoleHost::setStatus(const QString& deviceName, const QString& text)
-{
-    if (text == connectionText)
-        return;
-    if (!connectionText.isEmpty()) {
-        if (text == OnConnection)
-            cli::error(QStringLiteral("the meter on %1 answers again").arg(deviceName));
-        else
-            cli::error(QStringLiteral("no live frames from the meter on %1; asking it to start again").arg(deviceName));
-        if (onLinkChange)
-            onLinkChange(text == OnConnection);
-    }
-    connectionText = text;
-}
-
-void ConsoleHost::showLiveFrame(const LiveFrame& frame, bool)
-{
-    lastFrame = frame;
-    ++framesSeen;
-}
-
-void ConsoleHost::takeSample(TDateTime tickTime, const std::array<float, 4>&)
-{
-    if (onSample)
-        onSample(tickTime);
-}
 
 MeterConnection::MeterConnection(const QString& port)
     : requestedPort(port)
     , appSettings(AppSettings::load())
-    , meterLink(console, appSettings, timer)
+    , meterLink(appSettings, timer)
 {
     timer.setInterval(TickMs);
     // A coarse timer may tick 5 % early: two samples would share a printed second.
     timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&meterLink, &MeterLink::statusChanged, this, &MeterConnection::followStatus);
+    QObject::connect(&meterLink, &MeterLink::frameDecoded, this, [this](const LiveFrame& frame) {
+        latestFrame = frame;
+        ++framesSeen;
+    });
+}
+
+void MeterConnection::followStatus(const LinkStatus& status)
+{
+    if (status.state == LinkState::Searching)
+        return;
+    const bool up = status.online();
+    if (online && *online != up) {
+        if (up)
+            cli::error(QStringLiteral("the meter on %1 answers again").arg(status.device));
+        else
+            cli::error(QStringLiteral("no live frames from the meter on %1; asking it to start again").arg(status.device));
+        emit linkChanged(up);
+    }
+    online = up;
 }
 
 MeterConnection::~MeterConnection()
@@ -86,19 +78,19 @@ bool MeterConnection::checkUsable(const QString& device)
 
 int MeterConnection::connect()
 {
-    console.ports = requestedPort.isEmpty() ? programPorts() : QStringList{requestedPort};
+    const QStringList ports = requestedPort.isEmpty() ? programPorts() : QStringList{requestedPort};
     // Ports that cannot be opened are named with the reason; the probe skips them.
     QStringList usable;
-    for (const QString& port : std::as_const(console.ports)) {
+    for (const QString& port : ports) {
         if (checkUsable(TComPort::devicePathFor(port)))
             usable << port;
     }
     if (usable.isEmpty()) {
-        if (console.ports.isEmpty())
+        if (ports.isEmpty())
             cli::error(QStringLiteral("no serial port found"));
         return cli::NoMeter;
     }
-    console.ports = usable;
+    meterLink.Ports.setPorts(usable);
 
     meterLink.ProbePorts();
     if (!meterLink.Connected) {
@@ -114,10 +106,10 @@ int MeterConnection::connect()
 
 bool MeterConnection::waitForFrame(int ms)
 {
-    const int before = console.framesSeen;
+    const int before = framesSeen;
     QElapsedTimer waited;
     waited.start();
-    while (console.framesSeen == before && waited.elapsed() < ms)
+    while (framesSeen == before && waited.elapsed() < ms)
         MeterLink::WaitMs(10);
-    return console.framesSeen != before;
+    return framesSeen != before;
 }

@@ -104,7 +104,7 @@ int runSetup(const QCommandLineParser& parser)
     MeterConnection connection(parser.value(QStringLiteral("port")));
     if (const int code = connection.connect())
         return code;
-    MeterSetup setup(connection.link(), connection.host(), connection.mainTimer());
+    MeterSetup setup(connection.link(), connection.mainTimer());
     setup.showMessage = [](const QString& text) { note(text); };
 
     bool allOk = true;

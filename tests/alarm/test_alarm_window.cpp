@@ -150,10 +150,10 @@ TEST_F(AlarmWindowTest, ALostMeterIsAnAlarmOfEveryWatchedChannelUntilItAnswers)
     ASSERT_EQ(chooseAlarms({{0, 26.0, std::nullopt}, {3, std::nullopt, 0.0}}), QDialog::Accepted);
     startRun(100, 1);
     driver.ticks(2);
-    main->setStatus(QStringLiteral("ttyUSB0"), QStringLiteral("Off Connection"));   // the link's watchdog
+    emit main->Link.statusChanged({LinkState::Lost, QStringLiteral("ttyUSB0")});   // the link's watchdog
     EXPECT_EQ(main->StatusAlarm->text(), QStringLiteral("Alarm: T1 no meter, T4 no meter"));
     EXPECT_EQ(main->FrontPanel->pnlAlarmFrame->channels(), 0b1001u);
-    main->setStatus(QStringLiteral("ttyUSB0"), QStringLiteral("On Connection"));
+    emit main->Link.statusChanged({LinkState::Connected, QStringLiteral("ttyUSB0"), 612});
     driver.tick();
     EXPECT_FALSE(main->StatusAlarm->isVisibleTo(main.get()));
     std::vector<QString> texts;

@@ -45,9 +45,7 @@ protected:
     {
         main = std::make_unique<TfrmMain>();
         // No port: the start-up probe finds nothing and returns at once.
-        main->ComboBoxDeviceName->blockSignals(true);
-        main->ComboBoxDeviceName->clear();
-        main->ComboBoxDeviceName->blockSignals(false);
+        main->Link.Ports.setPorts({});
         main->resize(1200, 800);
         main->show();
         QApplication::setActiveWindow(main.get());

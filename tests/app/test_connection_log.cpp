@@ -21,10 +21,7 @@ TEST(ConnectionLog, SaveConnectionLogWritesWhatTheProbeAskedAndHeard)
     FakePrompts prompts;
     ScopedPrompts answering(prompts);
     TfrmMain window;
-    window.ComboBoxDeviceName->blockSignals(true);
-    window.ComboBoxDeviceName->clear();
-    window.ComboBoxDeviceName->addItem(QStringLiteral("/nonexistent/ttyTQ612"));
-    window.ComboBoxDeviceName->blockSignals(false);
+    window.Link.Ports.setPorts({QStringLiteral("/nonexistent/ttyTQ612")});
     window.Link.ProbeReplyMs = 10;
     window.Link.ProbePorts();
 

@@ -18,12 +18,15 @@ TEST(FirstStart, TheSplashGivesWayToTheMessageThatNamesEveryPortThatWouldNotOpen
     splash->setAttribute(Qt::WA_DeleteOnClose);
     splash->show();
     TfrmMain window(splash);
-    window.portsNotOpened({{QStringLiteral("/dev/ttyS0"), EACCES}, {QStringLiteral("/dev/ttyUSB0"), EBUSY}});
+    const auto noMeter = [&](const QList<UnopenedPort>& unopened) {
+        emit window.Link.statusChanged({LinkState::NoMeter, QStringLiteral("/dev/ttyS0"), 0, unopened});
+    };
+    noMeter({{QStringLiteral("/dev/ttyS0"), EACCES}, {QStringLiteral("/dev/ttyUSB0"), EBUSY}});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(!splash || !splash->isVisible()) << "the splash is gone before the message shows";
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("No meter found.\n\n") + PortAccess::permissionHint(QStringLiteral("/dev/ttyS0"))
                                             + QStringLiteral("\n\n") + PortAccess::inUseText(QStringLiteral("/dev/ttyUSB0"))});
     // A later probe says nothing more.
-    window.portsNotOpened({{QStringLiteral("/dev/ttyS0"), EACCES}});
+    noMeter({{QStringLiteral("/dev/ttyS0"), EACCES}});
     EXPECT_EQ(prompts.messages.size(), 1);
 }

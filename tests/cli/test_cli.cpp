@@ -809,12 +809,8 @@ TEST_F(CliFiles, TheProgramShowsTheSameHintOnceWhenItsProbeIsRefused)
 {
     const auto sim = startMeter();
     ASSERT_TRUE(sim);
-    {
-        // Filled as at start-up, without the port change that would open the port.
-        const QSignalBlocker quiet(main.ComboBoxDeviceName);
-        main.ComboBoxDeviceName->clear();
-        main.ComboBoxDeviceName->addItems({sim->portPath(), sim->portPath()});
-    }
+    // Filled as at start-up, without the port change that would open the port.
+    main.Link.Ports.setPorts({sim->portPath(), sim->portPath()});
     Clock wallClock;  // the probe's waits run on real time
     const ScopedClock realTime(wallClock);
     {
@@ -829,11 +825,7 @@ TEST_F(CliFiles, APortAnotherProgramHoldsIsNamedAndTriedAgainOnceFree)
 {
     const auto sim = startMeter();
     ASSERT_TRUE(sim);
-    {
-        const QSignalBlocker quiet(main.ComboBoxDeviceName);
-        main.ComboBoxDeviceName->clear();
-        main.ComboBoxDeviceName->addItems({sim->portPath()});
-    }
+    main.Link.Ports.setPorts({sim->portPath()});
     Clock wallClock;  // the probe's waits run on real time
     const ScopedClock realTime(wallClock);
     auto holder = std::make_unique<TComPort>();   // another program on the meter's port

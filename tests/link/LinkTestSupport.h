@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the link tests: a host that records what the link shows,
+// Shared pieces of the link tests: a listener that records what the link tells,
 // a fixture that wires a MeterLink to it, a raw pseudo-terminal, and frames.
 
 #include "link/MeterLink.h"
@@ -24,48 +24,46 @@ inline void PrintTo(const QString& s, std::ostream* os)
     *os << '"' << s.toStdString() << '"';
 }
 
-class FakeHost : public LinkHost {
-public:
-    QStringList ports;
-    int selected = -1;
-    // The controls as the main window starts: Run and Stop disabled, Load enabled.
-    std::map<LinkControl, bool> enabled{{LinkControl::btnRun, false}, {LinkControl::Run1, false},
-                                        {LinkControl::btnStop, false}, {LinkControl::Stop1, false},
-                                        {LinkControl::btnDataLogger, true}, {LinkControl::DataLogger1, true}};
-    QString statusDevice, statusText;
+// Records what the link tells through its signals.
+struct LinkWatch {
+    explicit LinkWatch(MeterLink& link)
+    {
+        QObject::connect(&link, &MeterLink::statusChanged, [this](const LinkStatus& s) {
+            statuses << s;
+            if (s.state != LinkState::Searching)
+                noConnectionVisible = s.offline();
+        });
+        QObject::connect(&link, &MeterLink::liveFramesStopped, [this] { noConnectionVisible = true; });
+        QObject::connect(&link, &MeterLink::frameDecoded, [this](const LiveFrame& f, bool previousHold) {
+            frames << f;
+            previousHolds << previousHold;
+        });
+        QObject::connect(&link, &MeterLink::sampleDue,
+                         [this](TDateTime t, const MeterLink::Readings& r) { samples.append({t, r}); });
+    }
+    // The state last told, Searching before any.
+    LinkStatus status() const { return statuses.isEmpty() ? LinkStatus{} : statuses.last(); }
+    QList<LinkState> states() const
+    {
+        QList<LinkState> all;
+        for (const LinkStatus& s : statuses)
+            all << s.state;
+        return all;
+    }
+
+    QList<LinkStatus> statuses;
+    // The front panel's "No Connection": shown while offline and in command mode.
     bool noConnectionVisible = false;
-    bool clearEnabled = true;
     QList<LiveFrame> frames;
     QList<bool> previousHolds;
-    bool running = false;
-    QList<std::pair<TDateTime, std::array<float, 4>>> samples;
-
-    int portCount() const override { return int(ports.size()); }
-    QString portText(int index) const override { return ports.value(index); }
-    void selectPort(int index) override { selected = index; }
-    void removePort(int index) override { ports.removeAt(index); }
-    void setControlEnabled(LinkControl c, bool on) override { enabled[c] = on; }
-    void setStatus(const QString& device, const QString& text) override
-    {
-        statusDevice = device;
-        statusText = text;
-    }
-    void setNoConnectionVisible(bool visible) override { noConnectionVisible = visible; }
-    void setClearButtonEnabled(bool on) override { clearEnabled = on; }
-    void showLiveFrame(const LiveFrame& f, bool previousHold) override
-    {
-        frames << f;
-        previousHolds << previousHold;
-    }
-    bool realTimeRunning() const override { return running; }
-    void takeSample(TDateTime t, const std::array<float, 4>& r) override { samples.append({t, r}); }
+    QList<std::pair<TDateTime, MeterLink::Readings>> samples;
 };
 
 struct LinkFixture {
     AppSettings settings;
     QTimer mainTimer;
-    FakeHost host;
-    MeterLink link{host, settings, mainTimer};
+    MeterLink link{settings, mainTimer};
+    LinkWatch seen{link};
     LinkFixture() { link.ProbeReplyMs = 60; }
 };
 

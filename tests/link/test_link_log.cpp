@@ -34,7 +34,7 @@ private:
 QStringList probeAMissingPortAndAMeter(metersim::MeterSim& sim)
 {
     LinkFixture f;
-    f.host.ports << QStringLiteral("/dev/no-such-meter") << sim.portPath();
+    f.link.Ports.setPorts({QStringLiteral("/dev/no-such-meter"), sim.portPath()});
     captured.clear();
     f.link.ProbePorts();
     EXPECT_TRUE(f.link.Connected);

@@ -105,7 +105,7 @@ TEST(MeterHints, StopAndOtherDisabledCommandsGetNoReason)
     FakePrompts prompts;
     ScopedPrompts answering(prompts);
     TfrmMain window;
-    window.setStatus(QStringLiteral("/dev/none"), QStringLiteral("Off Connection"));
+    emit window.Link.statusChanged({LinkState::NoMeter, QStringLiteral("/dev/none")});
     EXPECT_EQ(window.btnStop->toolTip(), QStringLiteral("Stop Graphing Real Time Data"));
     EXPECT_EQ(window.btnOutputToGraph->toolTip(), QStringLiteral("Output Tabular to graph"));
     // Load is still enabled after a start without a meter: it answers for itself when used.

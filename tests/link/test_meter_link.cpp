@@ -1,4 +1,5 @@
 // The meter link against the simulated meter over real pseudo-terminals.
+#include "ControlsRig.h"
 #include "LinkTestSupport.h"
 #include "MeterSim.h"
 #include "support/FakeClock.h"
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,14 +69,15 @@ TEST_P(Probe, FindsTheMeter)
 {
     const ProbeCase c = GetParam();
     LinkFixture f;
+    ControlsRig controls(f.link);
     f.settings.LastConnectedPort = c.storedPort;
     f.settings.LastConnectedModel = c.storedModel;
     std::vector<std::unique_ptr<MeterSim>> sims;
     if (c.missingPortFirst)
-        f.host.ports << QStringLiteral("/dev/no-such-meter");
+        f.link.Ports.append(QStringLiteral("/dev/no-such-meter"));
     for (const auto& o : c.meters) {
         sims.push_back(startSim(o));
-        f.host.ports << sims.back()->portPath();
+        f.link.Ports.append(sims.back()->portPath());
     }
 
     f.link.ProbePorts();
@@ -82,12 +85,13 @@ TEST_P(Probe, FindsTheMeter)
     EXPECT_EQ(f.link.Connected, c.connected);
     EXPECT_EQ(f.link.MeterModel, c.model);
     EXPECT_EQ(f.settings.LastConnectedPort, c.port);
-    EXPECT_EQ(f.host.ports.size(), qsizetype(c.meters.size()));  // the missing one is gone
-    EXPECT_EQ(f.host.statusText, c.connected ? QStringLiteral("On Connection") : QStringLiteral("Off Connection"));
-    EXPECT_EQ(f.host.noConnectionVisible, !c.connected);
-    EXPECT_EQ(f.host.enabled[LinkControl::btnRun], c.connected);
-    EXPECT_EQ(f.host.enabled[LinkControl::Run1], c.connected);
-    EXPECT_FALSE(f.host.enabled[LinkControl::btnStop]);
+    EXPECT_EQ(f.link.Ports.count(), int(c.meters.size()));  // the missing one is gone
+    EXPECT_EQ(f.seen.states(), (QList<LinkState>{LinkState::Searching, c.connected ? LinkState::Connected : LinkState::NoMeter}));
+    EXPECT_EQ(f.seen.status().model, c.connected ? c.model : 0);
+    EXPECT_EQ(f.seen.noConnectionVisible, !c.connected);
+    EXPECT_EQ(controls.btnRun.isEnabled(), c.connected);
+    EXPECT_EQ(controls.Run1.isEnabled(), c.connected);
+    EXPECT_FALSE(controls.btnStop.isEnabled());
     if (c.connected)
         EXPECT_EQ(f.settings.LastConnectedModel, c.model);
     // Every device was asked once; Comm1 ends open on the chosen port with the start request sent.
@@ -98,8 +102,9 @@ TEST_P(Probe, FindsTheMeter)
         EXPECT_TRUE(waitUntil([&] { return sims[i]->commandCount('a') == (chosen ? 1 : 0); }, chosen ? 2000 : 50))
             << "port " << i;
     }
-    EXPECT_EQ(f.host.statusDevice, f.link.Comm1.DeviceName());
-    EXPECT_EQ(f.link.Comm1.DeviceName(), f.host.ports.value(c.port));
+    EXPECT_EQ(f.seen.status().device, f.link.Comm1.DeviceName());
+    EXPECT_EQ(f.link.Comm1.DeviceName(), f.link.Ports.text(c.port));
+    EXPECT_EQ(f.link.Ports.selected(), c.port);
     EXPECT_TRUE(f.link.Comm1.hasOnRxChar());
 }
 
@@ -152,11 +157,11 @@ TEST_P(ProbeRemembered, AsksThatPortFirst)
     std::vector<std::unique_ptr<MeterSim>> sims;
     for (const auto& o : c.meters) {
         sims.push_back(startSim(o));
-        f.host.ports << sims.back()->portPath();
+        f.link.Ports.append(sims.back()->portPath());
     }
     const QString byIdPath = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT230X_Basic_UART_D30A1B2C-if00-port0");
     if (c.remembered >= 0) {
-        const QString device = f.host.ports[c.remembered];
+        const QString device = f.link.Ports.text(c.remembered);
         f.settings.LastConnectedPortName = c.byId ? byIdPath : device;
         if (c.byId) {
             ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/dev/serial/by-id")));
@@ -169,7 +174,7 @@ TEST_P(ProbeRemembered, AsksThatPortFirst)
     EXPECT_EQ(f.link.Connected, c.connected);
     EXPECT_EQ(f.link.MeterModel, c.model);
     EXPECT_EQ(f.settings.LastConnectedPort, c.port);
-    EXPECT_EQ(f.link.Comm1.DeviceName(), f.host.ports.value(c.port));
+    EXPECT_EQ(f.link.Comm1.DeviceName(), f.link.Ports.text(c.port));
     if (c.remembered >= 0)
         EXPECT_EQ(sims[c.remembered]->commandCount('K'), 1) << "the remembered port is asked";
     // The order of asking: the remembered port, then the list's order; none after the meter.
@@ -184,7 +189,7 @@ TEST_P(ProbeRemembered, AsksThatPortFirst)
     }
     if (c.connected) {
         const bool storedById = c.byId && c.port == c.remembered;
-        EXPECT_EQ(f.settings.LastConnectedPortName, storedById ? byIdPath : f.host.ports[c.port]);
+        EXPECT_EQ(f.settings.LastConnectedPortName, storedById ? byIdPath : f.link.Ports.text(c.port));
     }
 }
 
@@ -219,8 +224,76 @@ TEST(ProbeWithoutPorts, RunsWithoutAMeter)
     f.link.ProbePorts();
     EXPECT_FALSE(f.link.Connected);
     EXPECT_FALSE(f.link.Comm1.Active());
-    EXPECT_EQ(f.host.statusText, QStringLiteral("Off Connection"));
+    EXPECT_EQ(f.seen.status().state, LinkState::NoMeter);
 }
+
+// ---- The states the link tells ------------------------------------------------------
+
+struct StatesCase {
+    const char* name;
+    bool meterAnswers;    // the device answers the probe with a model code (else a wrong identity)
+    bool held;            // another program holds the port while the probe asks
+    int silentTicks;      // ticks without a frame after the probe
+    bool frameAfter;      // then a frame arrives
+    QList<LinkState> states;
+    QList<int> unopened;  // the errno of each port the probe could not open
+};
+
+void PrintTo(const StatesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LinkStates : public ::testing::TestWithParam<StatesCase> {};
+
+TEST_P(LinkStates, FollowTheMeter)
+{
+    const StatesCase c = GetParam();
+    auto sim = startSim(c.meterAnswers ? simOptions(612, 0) : withBadIdentify(BadIdentify::Wrong));
+    LinkFixture f;
+    f.link.Ports.append(sim->portPath());
+    auto holder = std::make_unique<TComPort>();   // another program on the port
+    if (c.held) {
+        holder->setDeviceName(sim->portPath());
+        holder->Open();
+        ASSERT_TRUE(holder->Active());
+    }
+    f.link.ProbePorts();
+    holder.reset();
+    for (int tick = 0; tick < c.silentTicks; ++tick)
+        f.link.MainTimerTimer();
+    if (c.frameAfter) {
+        sim->sendLiveFrame();
+        ASSERT_TRUE(waitUntil([&] { return !f.seen.frames.isEmpty(); }));
+    }
+
+    EXPECT_EQ(f.seen.states(), c.states);
+    QList<int> unopened;
+    for (const LinkStatus& s : std::as_const(f.seen.statuses)) {
+        for (const UnopenedPort& port : s.unopened) {
+            EXPECT_EQ(s.state, LinkState::NoMeter);
+            EXPECT_EQ(port.device, sim->portPath());
+            unopened << port.errorCode;
+        }
+    }
+    EXPECT_EQ(unopened, c.unopened);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meter, LinkStates, ::testing::Values(
+    StatesCase{"answers, falls silent and answers again", true, false, 3, true,
+               {LinkState::Searching, LinkState::Connected, LinkState::Lost, LinkState::Connected}, {}},
+    StatesCase{"silent for six ticks: lost twice", true, false, 6, false,
+               {LinkState::Searching, LinkState::Connected, LinkState::Lost, LinkState::Lost}, {}},
+    StatesCase{"a wrong identity: no meter", false, false, 0, false, {LinkState::Searching, LinkState::NoMeter}, {}},
+    StatesCase{"no meter, then three ticks without a frame", false, false, 3, false,
+               {LinkState::Searching, LinkState::NoMeter, LinkState::Lost}, {}},
+    StatesCase{"the port is held by another program", true, true, 0, false,
+               {LinkState::Searching, LinkState::NoMeter}, {EBUSY}}),
+    [](const auto& info) {
+        QString n = QString::fromLatin1(info.param.name);
+        n.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+        return n.toStdString();
+    });
 
 // ---- Live frames and the watchdog -------------------------------------------------
 
@@ -229,7 +302,7 @@ protected:
     void SetUp() override
     {
         sim = startSim(simOptions(612, 0));
-        f.host.ports << sim->portPath();
+        f.link.Ports.append(sim->portPath());
         f.link.ProbePorts();
         ASSERT_TRUE(f.link.Connected);
         ASSERT_TRUE(waitUntil([&] { return sim->commandCount('a') == 1; }));
@@ -239,12 +312,13 @@ protected:
     // The meter sends one frame and the link has handled it.
     void frameArrives()
     {
-        const int before = int(f.host.frames.size());
+        const int before = int(f.seen.frames.size());
         sim->sendLiveFrame();
-        ASSERT_TRUE(waitUntil([&] { return f.host.frames.size() > before; }));
+        ASSERT_TRUE(waitUntil([&] { return f.seen.frames.size() > before; }));
     }
 
     LinkFixture f;
+    ControlsRig controls{f.link};
     std::unique_ptr<MeterSim> sim;
 };
 
@@ -269,9 +343,9 @@ TEST_F(ConnectedLink, KeyCommandsShowInLaterFramesAndHoldIsPassedOn)
     ASSERT_TRUE(waitUntil([&] { return sim->snapshot().hold; }));
     frameArrives();
     frameArrives();
-    EXPECT_TRUE(f.host.frames.last().Hold);
+    EXPECT_TRUE(f.seen.frames.last().Hold);
     EXPECT_TRUE(f.link.MeterRecording);
-    EXPECT_EQ(f.host.previousHolds, (QList<bool>{false, true}));
+    EXPECT_EQ(f.seen.previousHolds, (QList<bool>{false, true}));
     EXPECT_TRUE(f.link.PreviousHold);
 }
 
@@ -286,17 +360,17 @@ TEST_F(ConnectedLink, TwoSilentTicksKeepTheLinkThreeDropItAndSendTheStartRequest
     f.link.MainTimerTimer();  // a frame on the third tick: still connected
     EXPECT_TRUE(f.link.Connected);
     EXPECT_EQ(f.link.MissedTicks, 0);
-    EXPECT_EQ(f.host.statusText, QStringLiteral("On Connection"));
+    EXPECT_EQ(f.seen.status().state, LinkState::Connected);
 
     f.link.Receiver.append("\x02partial", 8);
     for (int tick = 0; tick < 3; ++tick)
         f.link.MainTimerTimer();
     EXPECT_FALSE(f.link.Connected);
-    EXPECT_EQ(f.host.statusText, QStringLiteral("Off Connection"));
-    EXPECT_TRUE(f.host.noConnectionVisible);
+    EXPECT_EQ(f.seen.status().state, LinkState::Lost);
+    EXPECT_TRUE(f.seen.noConnectionVisible);
     EXPECT_EQ(f.link.Receiver.size(), 0);
-    for (auto [control, on] : f.host.enabled)
-        EXPECT_FALSE(on) << int(control);
+    for (QAction* control : controls.all())
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     ASSERT_TRUE(waitUntil([&] { return sim->commandCount('a') == 1; }));
     const QList<QByteArray> sent = sim->commands();
     EXPECT_EQ(sent.last(), QByteArray("\x02" "a\0\0\0\0\0\0\0\x03", 10));
@@ -316,25 +390,26 @@ TEST_F(ConnectedLink, FirstFrameAfterALossRestoresTheControls)
 
     frameArrives();
     EXPECT_TRUE(f.link.Connected);
-    EXPECT_EQ(f.host.statusText, QStringLiteral("On Connection"));
-    EXPECT_FALSE(f.host.noConnectionVisible);
-    EXPECT_TRUE(f.host.enabled[LinkControl::btnRun]);
-    EXPECT_TRUE(f.host.enabled[LinkControl::Run1]);
-    EXPECT_FALSE(f.host.enabled[LinkControl::btnStop]);
-    EXPECT_TRUE(f.host.enabled[LinkControl::btnDataLogger]);
-    EXPECT_TRUE(f.host.enabled[LinkControl::DataLogger1]);
-    EXPECT_TRUE(f.host.clearEnabled);
+    EXPECT_EQ(f.seen.status().state, LinkState::Connected);
+    EXPECT_FALSE(f.seen.noConnectionVisible);
+    EXPECT_TRUE(controls.btnRun.isEnabled());
+    EXPECT_TRUE(controls.Run1.isEnabled());
+    EXPECT_FALSE(controls.btnStop.isEnabled());
+    EXPECT_TRUE(controls.btnDataLogger.isEnabled());
+    EXPECT_TRUE(controls.DataLogger1.menuAction()->isEnabled());
+    EXPECT_TRUE(controls.LoadData1.isEnabled());
+    EXPECT_TRUE(controls.clearEnabled);
 }
 
 TEST_F(ConnectedLink, ALossDuringARunLeavesOnlyStop)
 {
-    f.host.running = true;
+    controls.setRunning(true);
     for (int tick = 0; tick < 3; ++tick)
         f.link.MainTimerTimer();
     ASSERT_FALSE(f.link.Connected);
-    for (auto [control, on] : f.host.enabled) {
-        const bool stop = control == LinkControl::btnStop || control == LinkControl::Stop1;
-        EXPECT_EQ(on, stop) << int(control);
+    for (QAction* control : controls.all()) {
+        const bool stop = control == &controls.btnStop || control == &controls.Stop1;
+        EXPECT_EQ(control->isEnabled(), stop) << control->objectName().toStdString();
     }
 }
 
@@ -342,27 +417,27 @@ TEST_F(ConnectedLink, FirstFrameDuringARunEnablesStopOnly)
 {
     for (int tick = 0; tick < 3; ++tick)
         f.link.MainTimerTimer();
-    f.host.running = true;
+    controls.setRunning(true);
     frameArrives();
-    EXPECT_FALSE(f.host.enabled[LinkControl::btnRun]);
-    EXPECT_FALSE(f.host.enabled[LinkControl::Run1]);
-    EXPECT_TRUE(f.host.enabled[LinkControl::btnStop]);
-    EXPECT_TRUE(f.host.enabled[LinkControl::Stop1]);
-    EXPECT_TRUE(f.host.enabled[LinkControl::btnDataLogger]);
-    EXPECT_FALSE(f.host.clearEnabled);
+    EXPECT_FALSE(controls.btnRun.isEnabled());
+    EXPECT_FALSE(controls.Run1.isEnabled());
+    EXPECT_TRUE(controls.btnStop.isEnabled());
+    EXPECT_TRUE(controls.Stop1.isEnabled());
+    EXPECT_TRUE(controls.btnDataLogger.isEnabled());
+    EXPECT_FALSE(controls.clearEnabled);
 }
 
 TEST_F(ConnectedLink, SamplesEveryRealTimeRateTicksThatFollowAFrame)
 {
     f.settings.RealTimeRate = 2;
-    f.host.running = true;
+    controls.setRunning(true);
     f.link.RateTicks = f.settings.RealTimeRate;  // a run starts: first sample on the next tick
     for (int tick = 0; tick < 5; ++tick) {
         frameArrives();
         f.link.MainTimerTimer();
     }
-    ASSERT_EQ(f.host.samples.size(), 3);  // ticks 1, 3, 5
-    EXPECT_EQ(f.host.samples.last().second, f.link.LatestReadings);
+    ASSERT_EQ(f.seen.samples.size(), 3);  // ticks 1, 3, 5
+    EXPECT_EQ(f.seen.samples.last().second, f.link.LatestReadings);
 }
 
 TEST_F(ConnectedLink, AVanishedDeviceClosesThePortAndTheProgramCarriesOn)
@@ -374,7 +449,7 @@ TEST_F(ConnectedLink, AVanishedDeviceClosesThePortAndTheProgramCarriesOn)
     for (int tick = 0; tick < 3; ++tick)
         f.link.MainTimerTimer();  // also tries to reopen the vanished device, quietly
     EXPECT_FALSE(f.link.Connected);
-    EXPECT_EQ(f.host.statusText, QStringLiteral("Off Connection"));
+    EXPECT_EQ(f.seen.status().state, LinkState::Lost);
     EXPECT_FALSE(f.link.Comm1.Active());
     EXPECT_FALSE(f.link.InMainTimer);
 }
@@ -387,7 +462,7 @@ TEST(Reconnect, AMeterPluggedBackInUnderTheSameNameIsFoundAgain)
     auto first = startSim(simOptions(612, 20));
     ASSERT_TRUE(QFile::link(first->portPath(), name));
     LinkFixture f;
-    f.host.ports << name;
+    f.link.Ports.append(name);
     f.link.ProbePorts();
     ASSERT_TRUE(f.link.Connected);
     ASSERT_TRUE(waitUntil([&] { return f.link.FrameSeen; }));
@@ -407,7 +482,7 @@ TEST(Reconnect, AMeterPluggedBackInUnderTheSameNameIsFoundAgain)
         f.link.MainTimerTimer();  // the third reopens the port and sends "a"
     EXPECT_TRUE(f.link.Comm1.Active());
     EXPECT_TRUE(waitUntil([&] { return f.link.Connected; }));
-    EXPECT_EQ(f.host.statusText, QStringLiteral("On Connection"));
+    EXPECT_EQ(f.seen.status().state, LinkState::Connected);
     EXPECT_EQ(second->commandCount('a'), 1);
 }
 
@@ -421,7 +496,7 @@ TEST(Reconnect, AnAdapterBackUnderAnotherDeviceNameIsFollowedByItsLastingName)
     ASSERT_TRUE(QFile::link(first->portPath(), byId));
     LinkFixture f;
     f.link.PortNames = SystemView(root.path());
-    f.host.ports << first->portPath();
+    f.link.Ports.append(first->portPath());
     f.link.ProbePorts();
     ASSERT_TRUE(f.link.Connected);
     EXPECT_EQ(f.settings.LastConnectedPortName, QStringLiteral("/dev/serial/by-id/usb-Meter_4ch-if00-port0"));
@@ -463,7 +538,7 @@ TEST(Reconnect, AnotherAdapterOnTheOldNameIsNotAskedAndTheMetersOwnIsFollowed)
     ASSERT_TRUE(point(byId, oldName));
     LinkFixture f;
     f.link.PortNames = SystemView(root.path());
-    f.host.ports << oldName;
+    f.link.Ports.append(oldName);
     f.link.ProbePorts();
     ASSERT_TRUE(f.link.Connected);
     ASSERT_EQ(f.settings.LastConnectedPortName, byIdName);
@@ -513,18 +588,18 @@ TEST_P(LinkThroughAdapter, ProbeFindsTheMeterAndEveryFrameArrives)
     o.adapter = GetParam();
     auto sim = startSim(o);
     LinkFixture f;
-    f.host.ports << sim->portPath();
+    f.link.Ports.append(sim->portPath());
     f.link.ProbeReplyMs = 300;  // the program's own wait, longer than any adapter holds a reply
     f.link.ProbePorts();
     ASSERT_TRUE(f.link.Connected);
     EXPECT_EQ(f.link.MeterModel, 618);
     ASSERT_TRUE(waitUntil([&] { return sim->commandCount('a') == 1; }));
 
-    const int before = int(f.host.frames.size());
+    const int before = int(f.seen.frames.size());
     for (int i = 0; i < 5; ++i)
         sim->sendLiveFrame();
-    ASSERT_TRUE(waitUntil([&] { return f.host.frames.size() >= before + 5; }));
-    EXPECT_EQ(f.host.frames.size(), before + 5);
+    ASSERT_TRUE(waitUntil([&] { return f.seen.frames.size() >= before + 5; }));
+    EXPECT_EQ(f.seen.frames.size(), before + 5);
     const metersim::MeterState shown = sim->snapshot();
     for (int c = 0; c < 4; ++c)
         EXPECT_NEAR(f.link.LatestReadings[c], shown.shown[c], 0.051) << "T" << c + 1;

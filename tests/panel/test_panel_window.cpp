@@ -100,16 +100,22 @@ TEST_F(MainWindowPanel, FramesReachThePanelOnlyWhileItExists)
 {
     LiveFrame f;
     f.T1 = 21.5f;
-    main->showLiveFrame(f, false);   // no panel: nothing to show, nothing breaks
-    main->setNoConnectionVisible(true);
+    const auto linkIs = [&](LinkState state) { emit main->Link.statusChanged({state, QStringLiteral("ttyUSB0")}); };
+    emit main->Link.frameDecoded(f, false);   // no panel: nothing to show, nothing breaks
+    linkIs(LinkState::Lost);
 
     main->ControlPanel1Click();
-    main->showLiveFrame(f, false);
+    emit main->Link.frameDecoded(f, false);
     EXPECT_EQ(main->FrontPanel->lblT1Value->text(), Regional::fixed(21.5, 1));
-    main->setNoConnectionVisible(true);
+    linkIs(LinkState::Lost);
     EXPECT_TRUE(main->FrontPanel->lblNoConnection->isVisibleTo(main->FrontPanel));
-    main->setNoConnectionVisible(false);
+    linkIs(LinkState::Connected);
     EXPECT_FALSE(main->FrontPanel->lblNoConnection->isVisibleTo(main->FrontPanel));
+    linkIs(LinkState::NoMeter);
+    EXPECT_TRUE(main->FrontPanel->lblNoConnection->isVisibleTo(main->FrontPanel));
+    linkIs(LinkState::Connected);
+    main->Link.commandModeEntered();   // the meter setup
+    EXPECT_TRUE(main->FrontPanel->lblNoConnection->isVisibleTo(main->FrontPanel));
 }
 
 TEST_F(MainWindowPanel, PanelReopenedDuringHoldStaysFrozenUntilOneFrameAfterRelease)
@@ -120,7 +126,7 @@ TEST_F(MainWindowPanel, PanelReopenedDuringHoldStaysFrozenUntilOneFrameAfterRele
         LiveFrame f;
         f.Hold = hold;
         f.T1 = t1;
-        main->showLiveFrame(f, previousHold);
+        emit main->Link.frameDecoded(f, previousHold);
         previousHold = hold;
     };
     main->ControlPanel1Click();
@@ -145,7 +151,7 @@ TEST_F(MainWindowPanel, BlinkRunsOnWhileThePanelIsClosed)
     main->ControlPanel1Click();
     LiveFrame both;
     both.Mode = 3;
-    main->showLiveFrame(both, false);
+    emit main->Link.frameDecoded(both, false);
     EXPECT_TRUE(main->MaxMinTimer.isActive());
     main->MaxMinTimerTimer();
     EXPECT_TRUE(main->FrontPanel->lblMAX->isVisibleTo(main->FrontPanel));

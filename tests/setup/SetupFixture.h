@@ -55,7 +55,7 @@ protected:
         sim = std::make_unique<metersim::MeterSim>(o);
         ASSERT_TRUE(sim->start());
         setup.showMessage = messageBox;
-        f.host.ports = QStringList{sim->portPath()};
+        f.link.Ports.setPorts({sim->portPath()});
         // The fast clock would cut the probe's wait to 75 ms, too short for the
         // simulated meter's answer on a busy machine: wait 300 ms of real time,
         // and ask again should it still answer later.
@@ -104,5 +104,5 @@ protected:
     ScopedClock fast{clock};
     std::unique_ptr<metersim::MeterSim> sim;
     LinkFixture f;
-    MeterSetup setup{f.link, f.host, f.mainTimer};
+    MeterSetup setup{f.link, f.mainTimer};
 };

@@ -44,7 +44,7 @@ TEST_F(MeterSetupSim, AdjustMeterTimeSetsTheMetersClockAndShowsItsAnswer)
     EXPECT_EQ(words[1], QByteArray("rtc\0\0\0\0\0", 8));
     EXPECT_EQ(words[2], QByteArray("\x31\x05\x06\x07\x08\x09\x08\x00", 8));
     EXPECT_EQ(words[3], QByteArray("tic\0\0\0\0\0", 8));
-    EXPECT_TRUE(f.host.noConnectionVisible) << "the panel shows No Connection until frames come back";
+    EXPECT_TRUE(f.seen.noConnectionVisible) << "the panel shows No Connection until frames come back";
     expectLinkGivenBack();
 }
 
@@ -274,7 +274,7 @@ TEST_F(MeterSetupSim, OddAnswersFailWithTheirCodes)
             auto locked = sim->lock();
             c.meter(*sim);
         }
-        MeterSetup fresh(f.link, f.host, f.mainTimer);
+        MeterSetup fresh(f.link, f.mainTimer);
         fresh.showMessage = messageBox;
         fresh.ReplyTimeout = 1000;
         EXPECT_FALSE(c.operation(fresh));
@@ -345,7 +345,7 @@ TEST_F(MeterSetupSim, AllStartsEachStepWithoutWhatAFailedStepLeft)
                 m.send((answer.isEmpty() ? frame : answer) + std::exchange(extra, QByteArray()));
             });
         }
-        MeterSetup fresh(f.link, f.host, f.mainTimer);
+        MeterSetup fresh(f.link, f.mainTimer);
         fresh.All(QStringLiteral("00"), QStringLiteral("05"));
         const MeterSetup::Display& d = fresh.display;
         const std::pair<const char*, QString> labels[] = {

@@ -7,14 +7,11 @@
 #include "panel/UPanel.h"
 #include "support/WaitUntil.h"
 
-#include <QComboBox>
 
 inline void showWithOnlyPort(TfrmMain& window, const QString& port)
 {
-    window.ComboBoxDeviceName->blockSignals(true);
-    window.ComboBoxDeviceName->clear();
-    window.ComboBoxDeviceName->addItem(port);
-    window.ComboBoxDeviceName->blockSignals(false);
+    window.Link.Ports.setPorts({port});
+    window.Link.Ports.select(0);
     window.Link.ProbeReplyMs = 60;
     window.show();
 }
@@ -24,9 +21,7 @@ inline void showWithOnlyPort(TfrmMain& window, const QString& port)
 // real-time graph, and the front panel where the settings show it) are there.
 inline void showWithoutPorts(TfrmMain& window, QSize size)
 {
-    window.ComboBoxDeviceName->blockSignals(true);
-    window.ComboBoxDeviceName->clear();
-    window.ComboBoxDeviceName->blockSignals(false);
+    window.Link.Ports.setPorts({});
     window.resize(size);
     window.show();
     waitUntil([&] { return window.RealTimeGraph && window.FrontPanel; }, 5000);

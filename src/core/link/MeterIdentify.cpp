@@ -3,6 +3,7 @@
 #include "link/ComPort.h"
 #include "link/CommandFrame.h"
 #include "link/MeterLink.h"
+#include "link/PortProbe.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ int askModel(const QString& device, int replyMs, int* openError)
         MeterLink::WaitMs(replyMs);
         char reply[8];
         const int got = port.Read(reply, std::min(port.InputCount(), int(sizeof reply)));
-        return MeterLink::modelFromIdentity(QByteArray(reply, got));
+        return PortProbe::modelFromIdentity(QByteArray(reply, got));
     } catch (const EComError&) {
         return 0;  // a port that fails while asked is simply not the meter
     }

@@ -2,23 +2,17 @@
 
 #include "app/Clock.h"
 #include "link/LinkLog.h"
-#include "link/PortAccess.h"
+#include "link/PortProbe.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 
 namespace {
 
-const QString OnConnection = QStringLiteral("On Connection");
-const QString OffConnection = QStringLiteral("Off Connection");
-
 // Bytes taken from the driver per receive event; the rest waits for the next one.
 constexpr int ReceiveBlockSize = 256;
-// The identify reply buffer; only its first four bytes are looked at.
-constexpr int ReplyBufferSize = 8;
 
 // Keeps the drift-corrected interval sane even when the wall clock jumps.
 constexpr int ShortestTickMs = 500;
@@ -54,9 +48,8 @@ void configureLine(TComPort& port, TDTRControl dtr)
 
 } // namespace
 
-MeterLink::MeterLink(LinkHost& linkHost, AppSettings& appSettings, QTimer& timer, QObject* parent)
+MeterLink::MeterLink(AppSettings& appSettings, QTimer& timer, QObject* parent)
     : QObject(parent)
-    , host(linkHost)
     , settings(appSettings)
     , mainTimer(timer)
 {
@@ -153,20 +146,16 @@ void MeterLink::SendFrame(const TCommandFrame& frame)
 
 void MeterLink::selectPortForComm1(int index)
 {
-    host.selectPort(index);
-    const QString text = index >= 0 && index < host.portCount() ? host.portText(index) : QString();
+    Ports.select(index);
+    const QString text = Ports.text(index);
     Comm1.setDeviceName(text.isEmpty() ? QString() : TComPort::devicePathFor(text));
-    comm1Adapter.clear();
+    comm1Adapter.forget();
 }
 
-int MeterLink::modelFromIdentity(const QByteArray& reply)
+void MeterLink::report(LinkState state, const QList<UnopenedPort>& unopened)
 {
-    if (reply.size() < 4)
-        return 0;
-    const QByteArray identity = reply.left(4);
-    if (identity.contains("612"))
-        return 612;
-    return identity.contains("618") ? 618 : 0;
+    linkStatus = LinkStatus{state, Comm1.DeviceName(), state == LinkState::Connected ? MeterModel : 0, unopened};
+    emit statusChanged(linkStatus);
 }
 
 void MeterLink::ProbePorts()
@@ -174,64 +163,23 @@ void MeterLink::ProbePorts()
     CommandFrame.setLetter('K');
     detachReceiver();  // replies stay in the input queue
     Connected = false;
-    // The list order, except that the port last used is asked first even when
-    // the system has numbered the ports anew.
-    QStringList order;
-    for (int i = 0; i < host.portCount(); ++i)
-        order << host.portText(i);
-    if (const int remembered = rememberedPortIndex(); remembered > 0)
-        order.move(remembered, 0);
-    qCDebug(linkLog).noquote() << "probe: asking" << (order.isEmpty() ? QStringLiteral("no port") : order.join(QStringLiteral(", ")));
-    QList<LinkHost::UnopenedPort> unopened;
-    QString portInUse;  // a port another program holds: likely the meter, tried again later
-    for (const QString& text : std::as_const(order)) {
-        const int portIndex = indexOfPort(text);  // ports that failed to open have left the list
-        selectPortForComm1(portIndex);
-        lastComm1Error = 0;
-        if (!tryOpenComm1()) {
-            qCDebug(linkLog).noquote() << "probe:" << Comm1.DeviceName() << "does not open:"
-                                       << lastComm1Text;
-            const bool inUse = PortAccess::isInUse(lastComm1Error);
-            if (inUse || PortAccess::isPermissionDenied(lastComm1Error))
-                unopened.append({Comm1.DeviceName(), lastComm1Error});
-            if (inUse && portInUse.isEmpty())
-                portInUse = text;
-            if (!inUse)
-                host.removePort(portIndex);
-            continue;
-        }
-        QByteArray reply;
-        try {
-            Comm1.Write(CommandFrame.data(), TCommandFrame::Size);
-            WaitMs(ProbeReplyMs);
-            char buffer[ReplyBufferSize];
-            const int waiting = std::min(Comm1.InputCount(), ReplyBufferSize);
-            reply = QByteArray(buffer, Comm1.Read(buffer, waiting));
-        } catch (const EComAbort&) {
-            // A port that fails while asked is simply not the meter.
-        }
-        qCDebug(linkLog).noquote() << "probe:" << Comm1.DeviceName() << "answers"
-                                   << (reply.isEmpty() ? QStringLiteral("nothing") : LinkLog::hex(reply));
-        if (const int model = modelFromIdentity(reply)) {
-            host.setControlEnabled(LinkControl::btnRun, true);
-            host.setControlEnabled(LinkControl::Run1, true);
-            host.setControlEnabled(LinkControl::btnStop, false);
-            host.setControlEnabled(LinkControl::Stop1, false);
-            MeterModel = model;
-            Connected = true;
-            settings.LastConnectedPort = portIndex;
-            settings.LastConnectedPortName = PortNames.stablePortName(Comm1.DeviceName());
-            break;
-        }
-        closeComm1Quietly();
+    report(LinkState::Searching);
+    // The port last used is asked first even when the system has numbered the ports anew.
+    const PortProbe::Outcome found = PortProbe(Comm1, Ports, lastComm1Error, lastComm1Text)
+                                         .ask(CommandFrame, rememberedPortIndex(), ProbeReplyMs);
+    comm1Adapter.forget();
+    if (found.model) {
+        MeterModel = found.model;
+        Connected = true;
+        settings.LastConnectedPort = found.port;
+        settings.LastConnectedPortName = PortNames.stablePortName(Comm1.DeviceName());
     }
 
     attachReceiver();
     if (Connected) {
         qCDebug(linkLog).noquote() << "probe: meter" << MeterModel << "on" << Comm1.DeviceName();
         settings.LastConnectedModel = MeterModel;
-        host.setNoConnectionVisible(false);
-        host.setStatus(Comm1.DeviceName(), OnConnection);
+        report(LinkState::Connected);
     } else {
         qCDebug(linkLog) << "probe: no meter answered";
         MeterModel = settings.LastConnectedModel == 612 ? 612 : 618;
@@ -239,19 +187,16 @@ void MeterLink::ProbePorts()
         // outside the list (also a negative one) falls back to entry 0.
         if (const int remembered = rememberedPortIndex(); remembered >= 0)
             settings.LastConnectedPort = remembered;
-        else if (settings.LastConnectedPort >= host.portCount() || settings.LastConnectedPort < 0)
+        else if (settings.LastConnectedPort >= Ports.count() || settings.LastConnectedPort < 0)
             settings.LastConnectedPort = 0;
         // A port held by another program stays Comm1's: the link's restarts
         // open it once it is free, and a meter there is found.
-        selectPortForComm1(portInUse.isEmpty() ? settings.LastConnectedPort : indexOfPort(portInUse));
-        host.setNoConnectionVisible(true);
-        host.setStatus(Comm1.DeviceName(), OffConnection);
-        if (!unopened.isEmpty())
-            host.portsNotOpened(unopened);
+        selectPortForComm1(found.portInUse.isEmpty() ? settings.LastConnectedPort : Ports.indexOf(found.portInUse));
+        report(LinkState::NoMeter, found.unopened);
     }
 
     closeComm1Quietly();
-    openComm1Noting();
+    comm1Adapter.openNoting();
     Comm1.ClearInput();
     try {
         SendCommand('a');
@@ -263,17 +208,8 @@ int MeterLink::rememberedPortIndex() const
 {
     if (settings.LastConnectedPortName.isEmpty())
         return -1;
-    for (int i = 0; i < host.portCount(); ++i) {
-        if (PortNames.namesPort(settings.LastConnectedPortName, TComPort::devicePathFor(host.portText(i))))
-            return i;
-    }
-    return -1;
-}
-
-int MeterLink::indexOfPort(const QString& text) const
-{
-    for (int i = 0; i < host.portCount(); ++i) {
-        if (host.portText(i) == text)
+    for (int i = 0; i < Ports.count(); ++i) {
+        if (PortNames.namesPort(settings.LastConnectedPortName, TComPort::devicePathFor(Ports.text(i))))
             return i;
     }
     return -1;
@@ -285,23 +221,8 @@ void MeterLink::FrameSeenStep()
     if (Connected)
         return;
     qCDebug(linkLog).noquote() << "link: frames from" << Comm1.DeviceName();
-    host.setControlEnabled(LinkControl::btnDataLogger, true);
-    host.setControlEnabled(LinkControl::DataLogger1, true);
-    host.setStatus(Comm1.DeviceName(), OnConnection);
-    host.setNoConnectionVisible(false);
-    if (host.realTimeRunning()) {
-        host.setControlEnabled(LinkControl::btnRun, false);
-        host.setControlEnabled(LinkControl::btnStop, true);
-        host.setControlEnabled(LinkControl::Stop1, true);
-        host.setClearButtonEnabled(false);
-    } else {
-        host.setControlEnabled(LinkControl::btnRun, true);
-        host.setControlEnabled(LinkControl::Run1, true);
-        host.setControlEnabled(LinkControl::btnStop, false);
-        host.setControlEnabled(LinkControl::Stop1, false);
-        host.setClearButtonEnabled(true);
-    }
     Connected = true;
+    report(LinkState::Connected);
 }
 
 void MeterLink::sendFromTimer(char letter)
@@ -322,11 +243,11 @@ void MeterLink::MainTimerTimer()
     if (FrameSeen) {
         FrameSeen = false;
         MissedTicks = 0;
-        if (host.realTimeRunning() && RateTicks >= settings.RealTimeRate) {
+        if (realTimeRunning && RateTicks >= settings.RealTimeRate) {
             RateTicks = 0;
-            host.takeSample(DateTime::fromQDateTime(tickTime), LatestReadings);
+            emit sampleDue(DateTime::fromQDateTime(tickTime), LatestReadings);
         }
-        host.frameTick(DateTime::fromQDateTime(tickTime));
+        emit frameTick(DateTime::fromQDateTime(tickTime));
         if (Comm1.Active())
             sendFromTimer('X');
     } else if (++MissedTicks >= MissLimit) {
@@ -335,58 +256,18 @@ void MeterLink::MainTimerTimer()
     correctDrift(tickTime);
 }
 
-bool MeterLink::openComm1Noting()
-{
-    if (!tryOpenComm1())
-        return false;
-    comm1Adapter = PortNames.stablePortName(Comm1.DeviceName());
-    return true;
-}
-
-bool MeterLink::reopenComm1()
-{
-    // Comm1's old name leads to another adapter now when the adapter's by-id
-    // link leads elsewhere or is gone (the adapter is away).
-    const bool sameAdapter = !comm1Adapter.startsWith(QLatin1String("/dev/serial/by-id/"))
-                             || PortNames.namesPort(comm1Adapter, Comm1.DeviceName());
-    if (sameAdapter && tryOpenComm1())
-        return true;
-    if (!sameAdapter)
-        qCDebug(linkLog).noquote() << "link:" << Comm1.DeviceName() << "is no longer" << comm1Adapter;
-    return followReplugged(comm1Adapter) || followReplugged(settings.LastConnectedPortName);
-}
-
-bool MeterLink::followReplugged(const QString& lasting)
-{
-    if (!lasting.startsWith(QLatin1String("/dev/serial/by-id/")))
-        return false;
-    const QString device = QFileInfo(PortNames.underRoot(lasting)).canonicalFilePath();
-    if (device.isEmpty() || device == QFileInfo(Comm1.DeviceName()).canonicalFilePath())
-        return false;
-    qCDebug(linkLog).noquote() << "link:" << lasting << "is now" << device;
-    Comm1.setDeviceName(device);
-    return openComm1Noting();
-}
-
 void MeterLink::linkLost()
 {
-    for (LinkControl c : {LinkControl::btnRun, LinkControl::Run1, LinkControl::btnDataLogger, LinkControl::DataLogger1})
-        host.setControlEnabled(c, false);
-    // A run goes on without the meter (its samples wait for it): it can still be stopped.
-    const bool running = host.realTimeRunning();
-    host.setControlEnabled(LinkControl::btnStop, running);
-    host.setControlEnabled(LinkControl::Stop1, running);
-    host.setStatus(Comm1.DeviceName(), OffConnection);
-    host.setNoConnectionVisible(true);
     qCDebug(linkLog).noquote() << "link:" << MissedTicks << "ticks without a frame on" << Comm1.DeviceName()
                                << "- asking the meter to start again";
     if (Connected)
         Receiver.clear();
     Connected = false;
+    report(LinkState::Lost);
     // A port that closed itself because its device went away is reopened on
     // the same name, so a meter plugged back in is found again; an adapter
     // that came back as another device is followed by its lasting name.
-    if (!Comm1.Active() && reopenComm1())
+    if (!Comm1.Active() && comm1Adapter.reopen(settings.LastConnectedPortName))
         Comm1.ClearInput();
     if (Comm1.Active())
         sendFromTimer('a');
@@ -416,10 +297,10 @@ void MeterLink::ComboBoxDeviceNameChange(const QString& text, int index)
         return;
     closeComm1Quietly();
     Comm1.setDeviceName(text.isEmpty() ? QString() : TComPort::devicePathFor(text));
-    comm1Adapter.clear();
+    comm1Adapter.forget();
     lastComm1Text.clear();
-    if (openComm1Noting())
-        settings.LastConnectedPortName = comm1Adapter;
+    if (comm1Adapter.openNoting())
+        settings.LastConnectedPortName = comm1Adapter.lastingName();
     else
         qCDebug(linkLog).noquote() << "port change:" << Comm1.DeviceName() << "does not open:"
                                    << lastComm1Text;
@@ -464,6 +345,6 @@ void MeterLink::decodeFrame(const LiveFrameBytes& bytes)
     MeterRecording = frame.Recording;
     LatestReadings = {frame.T1, frame.T2, frame.T3, frame.T4};
     OverRangeFlags = frame.OverRange;
-    host.showLiveFrame(frame, PreviousHold);
+    emit frameDecoded(frame, PreviousHold);
     PreviousHold = frame.Hold;
 }

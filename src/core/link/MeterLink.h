@@ -1,6 +1,7 @@
 #pragma once
 // The live link to the meter: finding it, keeping its live frames coming,
-// receiving and decoding them, and telling the window what state it is in.
+// receiving and decoding them, and telling through its signals what state
+// it is in and what arrives. It knows no window.
 //
 // Everything runs on the main thread. Serial events arrive through Comm1's
 // synchronised delivery; MainTimer ticks about once a second. Waits that
@@ -22,7 +23,11 @@
 #include "link/ComPort.h"
 #include "link/CommandFrame.h"
 #include "link/FrameReceiver.h"
-#include "link/LinkHost.h"
+#include "app/DateTime.h"
+#include "link/AdapterFollower.h"
+#include "link/LinkStatus.h"
+#include "link/LiveFrame.h"
+#include "link/PortList.h"
 #include "link/SystemView.h"
 
 #include <QDateTime>
@@ -36,11 +41,16 @@ class QTimer;
 class MeterLink : public QObject {
     Q_OBJECT
 public:
+    using Readings = std::array<float, 4>;
+
     // `settings` supplies LastConnectedPort, LastConnectedModel and
-    // RealTimeRate; `mainTimer` is the window's MainTimer, whose interval the
-    // drift correction adjusts and whose ticks run MainTimerTimer.
-    MeterLink(LinkHost& host, AppSettings& settings, QTimer& mainTimer, QObject* parent = nullptr);
+    // RealTimeRate; `mainTimer` is MainTimer, whose interval the drift
+    // correction adjusts and whose ticks run MainTimerTimer.
+    MeterLink(AppSettings& settings, QTimer& mainTimer, QObject* parent = nullptr);
     ~MeterLink() override;
+
+    // ---- The port list ComboBoxDeviceName shows -------------------------------------
+    PortList Ports;
 
     // ---- The two ports ------------------------------------------------------------
     TComPort Comm1;  // live link, key commands, meter setup
@@ -71,6 +81,14 @@ public:
     // Where the ports' /dev/serial/by-id names are read (LastConnectedPortName).
     SystemView PortNames;
 
+    // The state last reported through statusChanged.
+    const LinkStatus& status() const { return linkStatus; }
+    // A real-time run is going: ticks with a frame make samples due.
+    void setRealTimeRunning(bool running) { realTimeRunning = running; }
+    // The meter is switched to command mode (setup): it sends no live frames
+    // until it is asked to start again.
+    void commandModeEntered() { emit liveFramesStopped(); }
+
     // ---- Operations -------------------------------------------------------------
     // Waits at least `ms` milliseconds while processing events.
     static void WaitMs(int ms);
@@ -82,10 +100,6 @@ public:
     void SendCommand(char letter);
     // Writes a prepared 10-byte frame on Comm1 if it is open (key commands).
     void SendFrame(const TCommandFrame& frame);
-
-    // The model code in an identify reply: 612 or 618 when its first four
-    // bytes name one (612 wins when both appear), else 0.
-    static int modelFromIdentity(const QByteArray& reply);
 
     // Start-up: asks every listed port for the meter with "K" (the port of
     // LastConnectedPortName first, wherever it is in the list), then opens
@@ -113,37 +127,40 @@ public:
     // Comm1RxChar does with the bytes it read).
     void handleReceived(const char* bytes, int count);
 
+signals:
+    // The probe began, a meter answers, the link was lost (every restart
+    // request repeats it), or the probe found none.
+    void statusChanged(const LinkStatus& status);
+    // A valid frame was decoded; `previousHold` is the Hold of the frame before.
+    void frameDecoded(const LiveFrame& frame, bool previousHold);
+    // A real-time sample is due on this tick (only while a run is going).
+    void sampleDue(TDateTime tickTime, const MeterLink::Readings& readings);
+    // Every tick that found a frame since the tick before, after its sample
+    // (the alarms watch the readings between runs too).
+    void frameTick(TDateTime tickTime);
+    // See commandModeEntered().
+    void liveFramesStopped();
+
 private:
     // Opens Comm1, ignoring a failure; true when it is open afterwards.
     bool tryOpenComm1();
     void closeComm1Quietly();
     void sendFromTimer(char letter);
-    // After a lost link: opens Comm1 again on its old name while that still
-    // leads to the adapter it had, else follows the adapter by its lasting name.
-    bool reopenComm1();
-    // Opens Comm1 and notes the lasting name of the adapter behind it.
-    bool openComm1Noting();
-    // The adapter named `lasting` came back under another device name: Comm1
-    // moves there. False when there is nothing to follow or it does not open.
-    bool followReplugged(const QString& lasting);
+    void report(LinkState state, const QList<UnopenedPort>& unopened = {});
     void linkLost();
     void correctDrift(const QDateTime& tickTime);
     void selectPortForComm1(int index);
     void decodeFrame(const LiveFrameBytes& frame);
     // The list entry that LastConnectedPortName names now, -1 when none does.
     int rememberedPortIndex() const;
-    int indexOfPort(const QString& text) const;
 
-    LinkHost& host;
     AppSettings& settings;
     QTimer& mainTimer;
     std::optional<QDateTime> previousTickTime;
     int lastComm1Error = 0;  // errno of Comm1's last failure, for the probe's permission hint
     QString lastComm1Text;   // and its words, for the link log
     int portChanges = 0;  // port changes asked for so far
-    // The /dev/serial/by-id name of the adapter Comm1 was last opened on (its
-    // device path when it has none). After two adapters were unplugged, the
-    // other one may get the old device name: opening it then must not count
-    // as the meter's port found again.
-    QString comm1Adapter;
+    bool realTimeRunning = false;
+    LinkStatus linkStatus;
+    AdapterFollower comm1Adapter{Comm1, PortNames};
 };

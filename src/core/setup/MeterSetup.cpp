@@ -3,7 +3,6 @@
 #include "app/Clock.h"
 #include "app/DateTime.h"
 #include "app/Regional.h"
-#include "link/LinkHost.h"
 #include "link/LinkLog.h"
 #include "link/MeterLink.h"
 #include "setup/SetupReplies.h"
@@ -105,8 +104,8 @@ private:
     bool owner;
 };
 
-MeterSetup::MeterSetup(MeterLink& link, LinkHost& host, QTimer& mainTimer)
-    : SetupFrame('c'), link(link), host(host), mainTimer(mainTimer)
+MeterSetup::MeterSetup(MeterLink& link, QTimer& mainTimer)
+    : SetupFrame('c'), link(link), mainTimer(mainTimer)
 {
 }
 
@@ -172,7 +171,7 @@ QByteArray MeterSetup::read(int count)
 bool MeterSetup::EnterCommandMode()
 {
     qCDebug(setupLog).noquote() << "command mode on" << link.Comm1.DeviceName();
-    host.setNoConnectionVisible(true);
+    link.commandModeEntered();   // the front panel shows "No Connection" until frames come back
     const auto waitWhile = [](const bool& flag) {
         const qint64 start = Clock::current().tickMs();
         while (flag && Clock::current().tickMs() - start <= IdleLimitMs)

@@ -21,7 +21,6 @@
 #include <array>
 #include <functional>
 
-class LinkHost;
 class MeterLink;
 class QTimer;
 
@@ -45,8 +44,8 @@ public:
         NoConfirmReply = 6,
     };
 
-    // `host` shows the front panel's "No Connection"; `mainTimer` is MainTimer.
-    MeterSetup(MeterLink& link, LinkHost& host, QTimer& mainTimer);
+    // `mainTimer` is MainTimer.
+    MeterSetup(MeterLink& link, QTimer& mainTimer);
 
     // The frame shared by the opening, clock access, clock confirm, start and
     // quit commands: each writes only the bytes it names.
@@ -92,7 +91,6 @@ private:
     void message(const QString& text);
 
     MeterLink& link;
-    LinkHost& host;
     QTimer& mainTimer;
     bool busy = false;
 };

@@ -15,7 +15,7 @@ void TfrmMain::Setup1Click()
         return;
     }
     if (!Setup) {
-        Setup = std::make_unique<MeterSetup>(Link, *this, MainTimer);
+        Setup = std::make_unique<MeterSetup>(Link, MainTimer);
         Setup->showMessage = [](const QString& text) { Prompts::current().information(text); };
     }
     auto* window = new TfrmSetup(*Setup);

@@ -12,6 +12,7 @@
 #include "app/ToolIcons.h"
 #include "app/UAbout.h"
 #include "app/UConnectionCheck.h"
+#include "app/MeterControls.h"
 #include "files/CheckedFileWriter.h"
 #include "link/ConnectionCheck.h"
 #include "link/LinkLogSink.h"
@@ -64,16 +65,14 @@ TfrmMain::TfrmMain(TfrmAbout* splashScreen, QWidget* parent)
     createMenus();
     createToolBar();
     createStatusBar();
-    for (QAction* a : {btnRun, Run1, btnDataLogger, LoadData1})
-        connect(a, &QAction::enabledChanged, this, &TfrmMain::explainMeterControls);
 
-    MainTimer.setInterval(1000);
     MaxMinTimer.setInterval(500);
     connect(&MaxMinTimer, &QTimer::timeout, this, &TfrmMain::MaxMinTimerTimer);
     FrontPanelLink = std::make_unique<MeterPanelLink>(Link);
 
     FormCreate();
     RealTime = std::make_unique<RealTimeRecorder>(*this, Session);
+    subscribeToLink();
     connect(&Session, &RealTimeSession::runStarted, this, [this] { showRecording(true); });
     connect(&Session, &RealTimeSession::runStopped, this, [this] { showRecording(false); });
     connect(&Session, &RealTimeSession::samplesDiscarded, this, [this] { showRecording(false); });
@@ -86,15 +85,11 @@ TfrmMain::TfrmMain(TfrmAbout* splashScreen, QWidget* parent)
     connect(RealTime.get(), &RealTimeRecorder::realTimeGraphClosed, this, [this] {
         RealTimeGraph1->setChecked(false);
         RealTimeGraph = nullptr;
-        // Run needs a meter; a new run makes a new window.
+        // A new run makes a new window.
+        Meter.followRun();
         showRecording(false);
-        btnRun->setEnabled(Link.Connected);
-        Run1->setEnabled(Link.Connected);
     });
     createAlarms();
-    RealTime->setLink({[this] { return Link.Connected; },
-                       [this] { return Link.InMainTimer; },
-                       [this](int ticks) { Link.RateTicks = ticks; }});
 
     DataLoggerLink = makeMainLoggerLink(*this);
     DataLoggerDataSets = makeMainDataSets(*this);
@@ -336,11 +331,9 @@ void TfrmMain::FormCreate()
     // ---- Meter link: the port list and Comm1's device ----
     QStringList ports;
     TComPort::ListPorts(ports);
-    ComboBoxDeviceName->addItems(ports);
-    selectPort(0);
+    Link.Ports.setPorts(ports);
+    Link.Ports.select(0);
     Comm1.setDeviceName(ports.isEmpty() ? QString() : TComPort::devicePathFor(ports.first()));
-    // A pick from the list and every keystroke in it change the port.
-    connect(ComboBoxDeviceName, &QComboBox::currentTextChanged, this, &TfrmMain::ComboBoxDeviceNameChange);
     // ---- end meter link ----
 
     // Drawn for the densest screen: sharp there, smoothly reduced elsewhere.
@@ -525,10 +518,7 @@ void TfrmMain::RealTimeGraph1Click()
 }
 void TfrmMain::showRecording(bool running)
 {
-    btnRun->setEnabled(!running);
-    Run1->setEnabled(!running);
-    btnStop->setEnabled(running);
-    Stop1->setEnabled(running);
+    Controls->setRunning(running);
 }
 
 void TfrmMain::btnRunClick()

@@ -6,12 +6,12 @@
 #include "app/DateTime.h"
 #include "app/Settings.h"
 #include "graph/GraphHost.h"
-#include "link/LinkHost.h"
 #include "link/MeterLink.h"
 #include "logger/DataSetModel.h"
 #include "panel/MaxMinBlink.h"
 #include "realtime/RealTimeSession.h"
 #include "realtime/RunSchedule.h"
+#include "session/MeterSession.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -51,17 +51,30 @@ class LoadUser;
 class LoadCommand;
 class MeterSetup;
 class TfrmSetup;
+class MeterControls;
+class LinkStatusView;
+class PortListCombo;
 
-class TfrmMain : public QMainWindow, public LinkHost, public GraphHost {
+class TfrmMain : public QMainWindow, public GraphHost {
     Q_OBJECT
 public:
     // `splash` is closed once the window has been shown for the first time.
     explicit TfrmMain(TfrmAbout* splash = nullptr, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
+    // ---- The meter session: the link, the run, the alarms, the data sets -----
+    MeterSession Meter;
+    // Kept while the windows move to the session.
+    AppSettings& Settings = Meter.Settings;
+    QString& DocumentFolder = Meter.DocumentFolder;
+    QTimer& MainTimer = Meter.MainTimer;
+    MeterLink& Link = Meter.Link;
+    RealTimeSession& Session = Meter.Session;
+    AlarmWatch& Alarms = Meter.Alarms;
+    DataSetModel& DataSets = Meter.DataSets;
+    bool& DataSetsUnsaved = Meter.DataSetsUnsaved;
+
     // ---- Application-wide state --------------------------------------------
-    AppSettings Settings;                 // RealTimeRate, LastConnectedPort, LastConnectedModel, AnnoColor
-    QString DocumentFolder;
     std::array<QPixmap, 4> BatteryBitmaps;
 
     // Child windows of which at most one each exists; null while closed.
@@ -70,16 +83,13 @@ public:
     QPointer<TfrmGraph> RealTimeGraph;
     QPointer<TfrmGraph> DataLoggerGraph;
 
-    // Real-time recording: the run with its samples, and the windows' side of
-    // it (Run, Stop, the sample of a tick, the rate change). Declared after
-    // Settings and DocumentFolder, which the session uses.
-    RealTimeSession Session{Settings, DocumentFolder};
+    // Real-time recording: the windows' side of the run in Session (Run, Stop,
+    // the sample of a tick, the rate change).
     std::unique_ptr<RealTimeRecorder> RealTime;
 
     // ---- Alarms and the schedule (app/MainAlarms.cpp) -------------------------
     // The limits watched at the sampling rate, run or no run; what an alarm
     // does; the run that starts and stops by itself.
-    AlarmWatch Alarms;
     std::unique_ptr<DesktopNotifier> Notifier;
     std::unique_ptr<AlarmResponder> AlarmResponse;
     std::unique_ptr<ScheduledRun> Scheduled;
@@ -90,9 +100,7 @@ public:
     // The latest frame, whose readings, "OL" marks and unit the alarms judge.
     LiveFrame LastFrame;
 
-    // Data logger.
-    bool DataSetsUnsaved = false;
-    DataSetModel DataSets;                // the data sets shown; replaced by each successful parse
+    // Data logger (its data sets are Meter's).
     // The Load command and what it works through; a load may be running
     // while messages are processed, so the DataLogger window asks first.
     std::unique_ptr<LoggerLink> DataLoggerLink;
@@ -146,7 +154,6 @@ public:
     QMenu* Window1 = nullptr;
     QMenu* DataLogger1 = nullptr;   // the "&Data Logger" menu
 
-    QTimer MainTimer;
     QTimer MaxMinTimer;
 
     // ---- Front panel -------------------------------------------------------------
@@ -160,10 +167,8 @@ public:
     std::unique_ptr<QPrinter> Printer;    // the printer chosen by Printer Setup
 
     // ---- Meter link --------------------------------------------------------------
-    // Declared after Settings and MainTimer, which it uses. The ports, the
-    // connection state (Connected, InReceive, InMainTimer, SendingCommand ...),
-    // LatestReadings, MeterRecording and WaitMs live in Link.
-    MeterLink Link{*this, Settings, MainTimer};
+    // The ports, the connection state (Connected, InReceive, InMainTimer,
+    // SendingCommand ...), LatestReadings, MeterRecording and WaitMs live in Link.
     TComPort& Comm1 = Link.Comm1;
     TComPort& Comm2 = Link.Comm2;
     int& MeterModel = Link.MeterModel;    // 612 or 618; written as LastConnectedModel on closing
@@ -175,20 +180,15 @@ public:
     std::unique_ptr<MeterSetup> Setup;
 
 
-    // LinkHost: how the link shows itself in this window (UMainLink.cpp).
-    int portCount() const override;
-    QString portText(int index) const override;
-    void selectPort(int index) override;
-    void removePort(int index) override;
-    void setControlEnabled(LinkControl control, bool enabled) override;
-    void setStatus(const QString& deviceName, const QString& connectionText) override;
-    void setNoConnectionVisible(bool visible) override;
-    void portsNotOpened(const QList<LinkHost::UnopenedPort>& ports) override;
-    void setClearButtonEnabled(bool enabled) override;
-    void showLiveFrame(const LiveFrame& frame, bool previousHold) override;
-    bool realTimeRunning() const override;
-    void takeSample(TDateTime tickTime, const std::array<float, 4>& readings) override;
-    void frameTick(TDateTime tickTime) override;
+    // How the link shows itself in this window (UMainLink.cpp): the status
+    // bar, the port list, Run, Stop and Data Logger, the front panel.
+    LinkStatusView* LinkView = nullptr;
+    PortListCombo* PortCombo = nullptr;
+    MeterControls* Controls = nullptr;
+    // A sample due on this tick goes to the recorder; every tick with a frame
+    // to the alarms and the schedule (app/MainAlarms.cpp).
+    void takeSample(TDateTime tickTime, const std::array<float, 4>& readings);
+    void frameTick(TDateTime tickTime);
 
     // ---- Handlers --------------------------------------------------------------
     void Open1Click();
@@ -272,13 +272,11 @@ private:
     void FormClose();
     // Waits until no frame is being handled and closes Comm1.
     void FormCloseQuery();
-    void ComboBoxDeviceNameChange(const QString& text);
+    // Subscribes the status bar, the port list, the controls and the child
+    // windows to the link (UMainLink.cpp).
+    void subscribeToLink();
     // Enables "Output Tabular to graph" while a table window is active.
     void childActivated(QMdiSubWindow* window);
-    // Run and Load, disabled for want of a meter, say so in their tooltips
-    // and status tips (UMainLink.cpp).
-    void explainMeterControls();
-    bool meterOffline = false;
     // Run and Stop, tool buttons and menu items, follow the recording.
     void showRecording(bool running);
     // Alarms (app/MainAlarms.cpp).
@@ -318,7 +316,6 @@ private:
     QRect graphPlacedAt;   // where the start-up graph was put; null once the user placed it
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool PrinterChosen = false;           // the user accepted Printer Setup
-    bool PortHintShown = false;  // the ports that would not open are told once a run
     // Saves the graph or table window `child` as Save does; false when nothing
     // was written (dialog cancelled, write failed).
     bool SaveChild(QWidget* child);

@@ -1,3 +1,4 @@
+// Draws alarm limits and marks, vertical lines and graph annotations over the curves.
 #include "chart/AnnotationLayer.h"
 
 #include "chart/ChartColors.h"

@@ -1,3 +1,4 @@
+// Fills each subset's line from the chart state, appending where it can.
 #include "chart/ChartDataFeed.h"
 
 #include "chart/ChartView.h"

@@ -1,3 +1,4 @@
+// Lays a chart's state out in its plot and keeps the stacked axes' shares.
 #include "chart/ChartLayout.h"
 
 #include "chart/ChartColors.h"

@@ -1,3 +1,4 @@
+// Turns the mouse over the plot into clicks, dragged zooms, wheel zooms and a pointer.
 #include "chart/ChartMouse.h"
 
 #include "chart/ChartTypes.h"

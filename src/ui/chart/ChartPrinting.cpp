@@ -1,3 +1,4 @@
+// Prints a chart in its paper look with a footer naming it.
 #include "chart/ChartPrinting.h"
 
 #include "app/Clock.h"

@@ -1,3 +1,4 @@
+// The chart's properties and the record of what changed since the last draw.
 #include "chart/ChartProperties.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reads back what the plot shows in the chart's units.
 #include "chart/ChartReadout.h"
 
 #include "chart/ChartView.h"

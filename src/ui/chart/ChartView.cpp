@@ -1,3 +1,4 @@
+// The plot of a chart: its ranges, the axes' times in step, the data point under a pixel.
 #include "chart/ChartView.h"
 
 #include "app/Regional.h"

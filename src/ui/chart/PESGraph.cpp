@@ -1,3 +1,4 @@
+// The chart component's actions, handed to the units that draw, print and read back.
 #include "chart/PESGraph.h"
 
 #include "prompts/Prompts.h"

@@ -1,5 +1,7 @@
 #include "chart/PlotPictures.h"
 
+#include "files/CheckedFileWriter.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPageLayout>
@@ -60,6 +62,15 @@ QByteArray pdf(QCustomPlot& plot)
             return {};
     }
     return bytes;
+}
+
+bool write(const QString& fileName, const QByteArray& bytes, QString* error)
+{
+    QString reason = QStringLiteral("the chart could not be drawn");
+    const bool written = !bytes.isEmpty() && CheckedFile::write(fileName, bytes, &reason);
+    if (!written && error)
+        *error = reason;
+    return written;
 }
 
 }  // namespace PlotPictures

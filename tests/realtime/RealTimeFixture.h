@@ -90,6 +90,8 @@ protected:
         driver.main = main.get();
         driver.clock = &clock;
         main->RealTime->setLink(driver.link());
+        // The fake meter answers from the start, and the window hears it as from the link.
+        emit main->Link.statusChanged({LinkState::Connected, QStringLiteral("ttyFake"), 612});
         main->RealTime->CreateRealTimeGraph();
         prompts.messages.clear();   // the template notice of a fresh graph
     }

@@ -219,7 +219,7 @@ TEST_F(RealTimeTest, ClosingTheWindowLeavesRunUsableWhileConnected)
             main->RealTime->CreateRealTimeGraph();
         startRun(100, 1);
         driver.ticks(2);
-        main->Link.Connected = c.connected;
+        emit main->Link.statusChanged({c.connected ? LinkState::Connected : LinkState::Lost, QStringLiteral("ttyFake")});
         prompts.answers = {QMessageBox::No};   // "Save Real-Time Graph ?"
         graph().parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

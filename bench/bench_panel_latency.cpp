@@ -33,10 +33,10 @@ void BM_FrameToPanelLabelsOverPty(benchmark::State& state)
         return;
     }
     TfrmMain main;
-    main.ComboBoxDeviceName->blockSignals(true);
-    main.ComboBoxDeviceName->clear();
-    main.ComboBoxDeviceName->addItem(sim.portPath());
-    main.ComboBoxDeviceName->blockSignals(false);
+    main.Controls.ComboBoxDeviceName->blockSignals(true);
+    main.Controls.ComboBoxDeviceName->clear();
+    main.Controls.ComboBoxDeviceName->addItem(sim.portPath());
+    main.Controls.ComboBoxDeviceName->blockSignals(false);
     main.Link.ProbeReplyMs = 60;
     main.show();
     // Start-up probes the ports once the window is up.

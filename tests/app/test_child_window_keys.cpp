@@ -45,9 +45,9 @@ protected:
     {
         main = std::make_unique<TfrmMain>();
         // No port: the start-up probe finds nothing and returns at once.
-        main->ComboBoxDeviceName->blockSignals(true);
-        main->ComboBoxDeviceName->clear();
-        main->ComboBoxDeviceName->blockSignals(false);
+        main->Controls.ComboBoxDeviceName->blockSignals(true);
+        main->Controls.ComboBoxDeviceName->clear();
+        main->Controls.ComboBoxDeviceName->blockSignals(false);
         main->resize(1200, 800);
         main->show();
         QApplication::setActiveWindow(main.get());

@@ -21,17 +21,17 @@ TEST(ConnectionLog, SaveConnectionLogWritesWhatTheProbeAskedAndHeard)
     FakePrompts prompts;
     ScopedPrompts answering(prompts);
     TfrmMain window;
-    window.ComboBoxDeviceName->blockSignals(true);
-    window.ComboBoxDeviceName->clear();
-    window.ComboBoxDeviceName->addItem(QStringLiteral("/nonexistent/ttyTQ612"));
-    window.ComboBoxDeviceName->blockSignals(false);
+    window.Controls.ComboBoxDeviceName->blockSignals(true);
+    window.Controls.ComboBoxDeviceName->clear();
+    window.Controls.ComboBoxDeviceName->addItem(QStringLiteral("/nonexistent/ttyTQ612"));
+    window.Controls.ComboBoxDeviceName->blockSignals(false);
     window.Link.ProbeReplyMs = 10;
     window.Link.ProbePorts();
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("link.log"));
     prompts.fileNames.push_back(file);
-    window.SaveConnectionLog1->trigger();
+    window.Controls.SaveConnectionLog1->trigger();
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(saved.readAll());

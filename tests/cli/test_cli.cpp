@@ -811,9 +811,9 @@ TEST_F(CliFiles, TheProgramShowsTheSameHintOnceWhenItsProbeIsRefused)
     ASSERT_TRUE(sim);
     {
         // Filled as at start-up, without the port change that would open the port.
-        const QSignalBlocker quiet(main.ComboBoxDeviceName);
-        main.ComboBoxDeviceName->clear();
-        main.ComboBoxDeviceName->addItems({sim->portPath(), sim->portPath()});
+        const QSignalBlocker quiet(main.Controls.ComboBoxDeviceName);
+        main.Controls.ComboBoxDeviceName->clear();
+        main.Controls.ComboBoxDeviceName->addItems({sim->portPath(), sim->portPath()});
     }
     Clock wallClock;  // the probe's waits run on real time
     const ScopedClock realTime(wallClock);
@@ -830,9 +830,9 @@ TEST_F(CliFiles, APortAnotherProgramHoldsIsNamedAndTriedAgainOnceFree)
     const auto sim = startMeter();
     ASSERT_TRUE(sim);
     {
-        const QSignalBlocker quiet(main.ComboBoxDeviceName);
-        main.ComboBoxDeviceName->clear();
-        main.ComboBoxDeviceName->addItems({sim->portPath()});
+        const QSignalBlocker quiet(main.Controls.ComboBoxDeviceName);
+        main.Controls.ComboBoxDeviceName->clear();
+        main.Controls.ComboBoxDeviceName->addItems({sim->portPath()});
     }
     Clock wallClock;  // the probe's waits run on real time
     const ScopedClock realTime(wallClock);
@@ -844,7 +844,7 @@ TEST_F(CliFiles, APortAnotherProgramHoldsIsNamedAndTriedAgainOnceFree)
     EXPECT_FALSE(main.Link.Connected);
     EXPECT_EQ(userMessages(), QStringList{QStringLiteral("No meter found.\n\n") + PortAccess::inUseText(sim->portPath())});
     EXPECT_EQ(main.statusBar()->currentMessage(), PortAccess::inUseText(sim->portPath()));
-    EXPECT_EQ(main.ComboBoxDeviceName->findText(sim->portPath()), 0) << "the port stays in the list";
+    EXPECT_EQ(main.Controls.ComboBoxDeviceName->findText(sim->portPath()), 0) << "the port stays in the list";
 
     // The other program ends: the link's restarts open the port and find the meter.
     holder.reset();

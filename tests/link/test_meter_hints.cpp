@@ -34,7 +34,7 @@ const Hint Hints[] = {
 // What the status bar shows while the pointer rests on a tool button.
 QString statusWhileHovering(TfrmMain& window, QAction* action)
 {
-    auto* button = qobject_cast<QToolButton*>(window.Panel1->widgetForAction(action));
+    auto* button = qobject_cast<QToolButton*>(window.Controls.Panel1->widgetForAction(action));
     if (!button)
         return QStringLiteral("<no button>");
     window.statusBar()->clearMessage();
@@ -56,7 +56,7 @@ TEST(MeterHints, RunAndLoadSayWhyTheyAreDisabled)
     ScopedPrompts answering(prompts);
     TfrmMain window;
     showWithOnlyPort(window, sim.portPath());
-    ASSERT_TRUE(waitUntil([&] { return window.StatusPanel1->text() == QStringLiteral("On Connection"); }));
+    ASSERT_TRUE(waitUntil([&] { return window.Controls.StatusPanel1->text() == QStringLiteral("On Connection"); }));
     window.MainTimer.stop();   // the test drives the ticks
 
     // With the meter: plain hints, nothing in the status bar.
@@ -75,7 +75,7 @@ TEST(MeterHints, RunAndLoadSayWhyTheyAreDisabled)
     QCoreApplication::processEvents();
     for (int tick = 0; tick < 4; ++tick)
         window.Link.MainTimerTimer();
-    ASSERT_EQ(window.StatusPanel1->text(), QStringLiteral("Off Connection"));
+    ASSERT_EQ(window.Controls.StatusPanel1->text(), QStringLiteral("Off Connection"));
     EXPECT_EQ(window.statusBar()->currentMessage(), Why);
     for (const Hint& h : Hints) {
         SCOPED_TRACE(h.name);
@@ -84,19 +84,19 @@ TEST(MeterHints, RunAndLoadSayWhyTheyAreDisabled)
         EXPECT_EQ(a->toolTip(), QLatin1String(h.plainTip) + QLatin1Char('\n') + Why);
         EXPECT_EQ(a->statusTip(), Why);
     }
-    EXPECT_EQ(statusWhileHovering(window, window.btnRun), Why);
-    EXPECT_EQ(statusWhileHovering(window, window.btnDataLogger), Why);
+    EXPECT_EQ(statusWhileHovering(window, window.Controls.btnRun), Why);
+    EXPECT_EQ(statusWhileHovering(window, window.Controls.btnDataLogger), Why);
 
     // The meter is back: the reasons go.
     sim.setSilent(false);
-    ASSERT_TRUE(waitUntil([&] { return window.StatusPanel1->text() == QStringLiteral("On Connection"); }));
+    ASSERT_TRUE(waitUntil([&] { return window.Controls.StatusPanel1->text() == QStringLiteral("On Connection"); }));
     EXPECT_NE(window.statusBar()->currentMessage(), Why);
     for (const Hint& h : Hints) {
         SCOPED_TRACE(h.name);
         EXPECT_EQ((window.*h.action)->toolTip(), QLatin1String(h.plainTip));
         EXPECT_TRUE((window.*h.action)->statusTip().isEmpty());
     }
-    EXPECT_TRUE(statusWhileHovering(window, window.btnRun).isEmpty());
+    EXPECT_TRUE(statusWhileHovering(window, window.Controls.btnRun).isEmpty());
 }
 
 // Stop stays disabled while no recording runs, meter or not: it needs no reason.
@@ -106,10 +106,10 @@ TEST(MeterHints, StopAndOtherDisabledCommandsGetNoReason)
     ScopedPrompts answering(prompts);
     TfrmMain window;
     window.setStatus(QStringLiteral("/dev/none"), QStringLiteral("Off Connection"));
-    EXPECT_EQ(window.btnStop->toolTip(), QStringLiteral("Stop Graphing Real Time Data"));
-    EXPECT_EQ(window.btnOutputToGraph->toolTip(), QStringLiteral("Output Tabular to graph"));
+    EXPECT_EQ(window.Controls.btnStop->toolTip(), QStringLiteral("Stop Graphing Real Time Data"));
+    EXPECT_EQ(window.Controls.btnOutputToGraph->toolTip(), QStringLiteral("Output Tabular to graph"));
     // Load is still enabled after a start without a meter: it answers for itself when used.
-    EXPECT_TRUE(window.LoadData1->isEnabled());
-    EXPECT_EQ(window.LoadData1->toolTip(), QStringLiteral("Load"));
-    EXPECT_EQ(window.btnRun->toolTip(), QStringLiteral("Start Graphing Real Time Data\n") + Why);
+    EXPECT_TRUE(window.Controls.LoadData1->isEnabled());
+    EXPECT_EQ(window.Controls.LoadData1->toolTip(), QStringLiteral("Load"));
+    EXPECT_EQ(window.Controls.btnRun->toolTip(), QStringLiteral("Start Graphing Real Time Data\n") + Why);
 }

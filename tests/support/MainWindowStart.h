@@ -11,10 +11,10 @@
 
 inline void showWithOnlyPort(TfrmMain& window, const QString& port)
 {
-    window.ComboBoxDeviceName->blockSignals(true);
-    window.ComboBoxDeviceName->clear();
-    window.ComboBoxDeviceName->addItem(port);
-    window.ComboBoxDeviceName->blockSignals(false);
+    window.Controls.ComboBoxDeviceName->blockSignals(true);
+    window.Controls.ComboBoxDeviceName->clear();
+    window.Controls.ComboBoxDeviceName->addItem(port);
+    window.Controls.ComboBoxDeviceName->blockSignals(false);
     window.Link.ProbeReplyMs = 60;
     window.show();
 }
@@ -24,9 +24,9 @@ inline void showWithOnlyPort(TfrmMain& window, const QString& port)
 // real-time graph, and the front panel where the settings show it) are there.
 inline void showWithoutPorts(TfrmMain& window, QSize size)
 {
-    window.ComboBoxDeviceName->blockSignals(true);
-    window.ComboBoxDeviceName->clear();
-    window.ComboBoxDeviceName->blockSignals(false);
+    window.Controls.ComboBoxDeviceName->blockSignals(true);
+    window.Controls.ComboBoxDeviceName->clear();
+    window.Controls.ComboBoxDeviceName->blockSignals(false);
     window.resize(size);
     window.show();
     waitUntil([&] { return window.RealTimeGraph && window.FrontPanel; }, 5000);

@@ -21,14 +21,14 @@ const QString Why = QStringLiteral("Connect the meter first");
 
 struct Hint {
     const char* name;
-    QAction* TfrmMain::*action;
+    QAction* MainControls::*action;
     const char* plainTip;
 };
 const Hint Hints[] = {
-    {"btnRun", &TfrmMain::btnRun, "Start Graphing Real Time Data"},
-    {"Run1", &TfrmMain::Run1, "Run"},
-    {"btnDataLogger", &TfrmMain::btnDataLogger, "Data Logger"},
-    {"LoadData1", &TfrmMain::LoadData1, "Load"},
+    {"btnRun", &MainControls::btnRun, "Start Graphing Real Time Data"},
+    {"Run1", &MainControls::Run1, "Run"},
+    {"btnDataLogger", &MainControls::btnDataLogger, "Data Logger"},
+    {"LoadData1", &MainControls::LoadData1, "Load"},
 };
 
 // What the status bar shows while the pointer rests on a tool button.
@@ -62,7 +62,7 @@ TEST(MeterHints, RunAndLoadSayWhyTheyAreDisabled)
     // With the meter: plain hints, nothing in the status bar.
     for (const Hint& h : Hints) {
         SCOPED_TRACE(h.name);
-        QAction* a = window.*h.action;
+        QAction* a = window.Controls.*h.action;
         EXPECT_TRUE(a->isEnabled());
         EXPECT_EQ(a->toolTip(), QLatin1String(h.plainTip));
         EXPECT_TRUE(a->statusTip().isEmpty());
@@ -79,7 +79,7 @@ TEST(MeterHints, RunAndLoadSayWhyTheyAreDisabled)
     EXPECT_EQ(window.statusBar()->currentMessage(), Why);
     for (const Hint& h : Hints) {
         SCOPED_TRACE(h.name);
-        QAction* a = window.*h.action;
+        QAction* a = window.Controls.*h.action;
         EXPECT_FALSE(a->isEnabled());
         EXPECT_EQ(a->toolTip(), QLatin1String(h.plainTip) + QLatin1Char('\n') + Why);
         EXPECT_EQ(a->statusTip(), Why);
@@ -93,8 +93,8 @@ TEST(MeterHints, RunAndLoadSayWhyTheyAreDisabled)
     EXPECT_NE(window.statusBar()->currentMessage(), Why);
     for (const Hint& h : Hints) {
         SCOPED_TRACE(h.name);
-        EXPECT_EQ((window.*h.action)->toolTip(), QLatin1String(h.plainTip));
-        EXPECT_TRUE((window.*h.action)->statusTip().isEmpty());
+        EXPECT_EQ((window.Controls.*h.action)->toolTip(), QLatin1String(h.plainTip));
+        EXPECT_TRUE((window.Controls.*h.action)->statusTip().isEmpty());
     }
     EXPECT_TRUE(statusWhileHovering(window, window.Controls.btnRun).isEmpty());
 }

@@ -4,6 +4,7 @@
 
 #include "realtime/RealTimeFixture.h"
 
+#include "alarm/AlarmDesk.h"
 #include "alarm/AlarmNotifier.h"
 #include "alarm/LimitField.h"
 #include "alarm/UAlarms.h"
@@ -46,7 +47,7 @@ protected:
         // Every test starts without alarms in the settings file.
         AppSettings::open()->remove(QStringLiteral("Alarms"));
         RealTimeTest::SetUp();
-        main->useAlarmNotifier(notifications, [this] { ++sounds; });
+        main->AlarmsAndSchedule->useAlarmNotifier(notifications, [this] { ++sounds; });
         main->ControlPanel1Click();   // the front panel, whose frame shows the alarms
         ASSERT_TRUE(main->FrontPanel);
     }
@@ -78,7 +79,7 @@ protected:
             result = dialog.result();
             return result;
         });
-        main->Alarms1Click();
+        main->AlarmsAndSchedule->Alarms1Click();
         return result;
     }
 

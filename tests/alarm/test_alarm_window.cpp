@@ -85,9 +85,9 @@ TEST_F(AlarmWindowTest, RunSamplesBecomeMarksStatusAndPanelFrame)
             EXPECT_EQ(marks[i].begins, e.begins) << i;
             EXPECT_EQ(marks[i].text, QString::fromUtf8(e.text)) << i;
         }
-        EXPECT_EQ(main->StatusAlarm->isVisibleTo(main.get()), *c.statusAtEnd != 0);
+        EXPECT_EQ(main->Controls.StatusAlarm->isVisibleTo(main.get()), *c.statusAtEnd != 0);
         if (*c.statusAtEnd)
-            EXPECT_EQ(main->StatusAlarm->text(), QString::fromUtf8(c.statusAtEnd));
+            EXPECT_EQ(main->Controls.StatusAlarm->text(), QString::fromUtf8(c.statusAtEnd));
         EXPECT_EQ(main->FrontPanel->pnlAlarmFrame->channels(), c.panelChannelsAtEnd);
         EXPECT_EQ(main->FrontPanel->pnlAlarmFrame->isVisibleTo(main->FrontPanel), c.panelChannelsAtEnd != 0);
         TearDown();
@@ -132,7 +132,7 @@ TEST_F(AlarmWindowTest, AnAlarmOnBeforeTheRunIsMarkedAtItsStart)
     ASSERT_EQ(chooseAlarms({{2, std::nullopt, 5.0}}), QDialog::Accepted);
     setReadings(20, 20, 3.0f, 20);
     driver.ticks(2);
-    EXPECT_EQ(main->StatusAlarm->text(), QStringLiteral("Alarm: T3 below 5.0 °C"));
+    EXPECT_EQ(main->Controls.StatusAlarm->text(), QStringLiteral("Alarm: T3 below 5.0 °C"));
     EXPECT_TRUE(chart().AlarmMarks().empty());   // no run, no marks
     EXPECT_EQ(notifications.shown.size(), 1u);
 
@@ -151,11 +151,11 @@ TEST_F(AlarmWindowTest, ALostMeterIsAnAlarmOfEveryWatchedChannelUntilItAnswers)
     startRun(100, 1);
     driver.ticks(2);
     emit main->Link.statusChanged({LinkState::Lost, QStringLiteral("ttyUSB0")});   // the link's watchdog
-    EXPECT_EQ(main->StatusAlarm->text(), QStringLiteral("Alarm: T1 no meter, T4 no meter"));
+    EXPECT_EQ(main->Controls.StatusAlarm->text(), QStringLiteral("Alarm: T1 no meter, T4 no meter"));
     EXPECT_EQ(main->FrontPanel->pnlAlarmFrame->channels(), 0b1001u);
     emit main->Link.statusChanged({LinkState::Connected, QStringLiteral("ttyUSB0"), 612});
     driver.tick();
-    EXPECT_FALSE(main->StatusAlarm->isVisibleTo(main.get()));
+    EXPECT_FALSE(main->Controls.StatusAlarm->isVisibleTo(main.get()));
     std::vector<QString> texts;
     for (const AlarmMark& m : chart().AlarmMarks())
         texts.push_back(QStringLiteral("%1 %2 %3").arg(m.subset).arg(m.begins).arg(m.text));
@@ -195,7 +195,7 @@ TEST_F(AlarmWindowTest, AUnitChangeOnTheMeterConvertsTheLimitsAndSaysSo)
     EXPECT_NEAR(chart().LimitLines()[0].y, 78.8, 1e-9);
     EXPECT_EQ(main->statusBar()->currentMessage(),
               QStringLiteral("The meter shows °F now: the alarm limits are converted to it."));
-    EXPECT_FALSE(main->StatusAlarm->isVisibleTo(main.get()));
+    EXPECT_FALSE(main->Controls.StatusAlarm->isVisibleTo(main.get()));
     EXPECT_TRUE(notifications.shown.empty());
 }
 
@@ -224,7 +224,7 @@ TEST_F(AlarmWindowTest, AlarmsAreKeptInTheSettingsForTheNextStart)
         EXPECT_EQ(shown->actions(), (AlarmActions{false, true, QStringLiteral("/bin/true")}));
         return int(QDialog::Rejected);
     });
-    main->Alarms1Click();
+    main->AlarmsAndSchedule->Alarms1Click();
     EXPECT_NE(shown, nullptr);
 }
 

@@ -52,7 +52,7 @@ protected:
             result = dialog.result();
             return result;
         });
-        main->Schedule1Click();
+        main->AlarmsAndSchedule->Schedule1Click();
         return result;
     }
 
@@ -85,7 +85,7 @@ TEST_F(ScheduledRunTest, OvernightSavesTheRunBeforeAndRecordsFromTenToSixAskingN
     unsavedRun();
     const QDateTime earlierStart = QDateTime(Day, QTime(18, 30));
     ASSERT_EQ(schedule({QDateTime(Day, QTime(22, 0)), false, {}, QTime(6, 0)}), QDialog::Accepted);
-    EXPECT_TRUE(main->StatusSchedule->text().startsWith(QStringLiteral("Scheduled run starts at ")));
+    EXPECT_TRUE(main->Controls.StatusSchedule->text().startsWith(QStringLiteral("Scheduled run starts at ")));
     prompts.messages.clear();
 
     skipTo(QDateTime(Day, QTime(22, 0)));
@@ -122,7 +122,7 @@ TEST_F(ScheduledRunTest, OvernightSavesTheRunBeforeAndRecordsFromTenToSixAskingN
     const TDateTime last = chart().XDataII(0, taken - 1);
     EXPECT_LE(last, DateTime::fromQDateTime(QDateTime(Day.addDays(1), QTime(6, 0))));
     EXPECT_GT(last, DateTime::fromQDateTime(QDateTime(Day.addDays(1), QTime(5, 58))));
-    EXPECT_FALSE(main->StatusSchedule->isVisibleTo(main.get()));
+    EXPECT_FALSE(main->Controls.StatusSchedule->isVisibleTo(main.get()));
 
     // At 06:00 the night's samples are in a graph file of their own too, and nothing waits unsaved.
     const QString night = QStringLiteral("Real-Time 2026-12-10 22-00-00.ghf");
@@ -176,7 +176,7 @@ TEST_F(ScheduledRunTest, ASaveThatFailsKeepsTheSamplesAndTheRunDoesNotStart)
         "The scheduled Real-Time run did not start: the samples of the run before could not be saved")))
         << main->statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(main->statusBar()->currentMessage().endsWith(QStringLiteral("They are still in the Real-Time graph.")));
-    EXPECT_EQ(main->StatusSchedule->text(), QStringLiteral("Scheduled run not started"));
+    EXPECT_EQ(main->Controls.StatusSchedule->text(), QStringLiteral("Scheduled run not started"));
     // The schedule is over: nothing starts later either.
     driver.ticks(120);
     EXPECT_FALSE(main->Session.RealTimeRunning());
@@ -210,8 +210,8 @@ TEST_F(ScheduledRunTest, StopByTheUserEndsTheSchedule)
     ASSERT_TRUE(main->Session.RealTimeRunning());
     driver.ticks(3);
     main->btnStopClick();
-    EXPECT_FALSE(main->StatusSchedule->isVisibleTo(main.get()));
-    EXPECT_TRUE(main->Scheduled->finished());
+    EXPECT_FALSE(main->Controls.StatusSchedule->isVisibleTo(main.get()));
+    EXPECT_TRUE(main->AlarmsAndSchedule->schedule()->finished());
 }
 
 // Two programs whose scheduled runs start at the same moment, with earlier

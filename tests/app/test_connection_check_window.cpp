@@ -34,8 +34,8 @@ TEST_F(ConnectionCheckWindow, ShowsTheReportWithTheLinksPortAndCopiesIt)
 
     const QMenu* help = main.menuBar()->findChild<QMenu*>(QStringLiteral("Help1"));
     ASSERT_TRUE(help);
-    EXPECT_TRUE(help->actions().contains(main.ConnectionCheck1));
-    EXPECT_EQ(main.ConnectionCheck1->text(), QStringLiteral("Connection C&heck"));
+    EXPECT_TRUE(help->actions().contains(main.Controls.ConnectionCheck1));
+    EXPECT_EQ(main.Controls.ConnectionCheck1->text(), QStringLiteral("Connection C&heck"));
 
     QString shown, copied;
     prompts.dialogs.push_back([&](QDialog& d) {
@@ -46,7 +46,7 @@ TEST_F(ConnectionCheckWindow, ShowsTheReportWithTheLinksPortAndCopiesIt)
         copied = QGuiApplication::clipboard()->text();
         return int(QDialog::Accepted);
     });
-    main.ConnectionCheck1->trigger();
+    main.Controls.ConnectionCheck1->trigger();
 
     EXPECT_TRUE(shown.contains(sim.portPath() + QStringLiteral(" (no /dev/serial/by-id name)"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("meter: model 618, connected to this program"))) << shown.toStdString();

@@ -28,7 +28,7 @@ TEST(ConnectionLog, SaveConnectionLogWritesWhatTheProbeAskedAndHeard)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("link.log"));
     prompts.fileNames.push_back(file);
-    window.SaveConnectionLog1->trigger();
+    window.Controls.SaveConnectionLog1->trigger();
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(saved.readAll());

@@ -16,12 +16,12 @@ TEST(HelpWindow, F1ShowsTheGuideInAWindowOfTheProgram)
     FakePrompts prompts;
     ScopedPrompts answering(prompts);
     TfrmMain window;
-    window.Contents1->trigger();
+    window.Controls.Contents1->trigger();
     auto* help = window.findChild<THelpWindow*>();
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isVisible());
     EXPECT_FALSE(help->browser->toPlainText().isEmpty());
-    window.Contents1->trigger();
+    window.Controls.Contents1->trigger();
     EXPECT_EQ(window.findChildren<THelpWindow*>().size(), 1) << "F1 again shows the same window";
 }
 

@@ -48,8 +48,8 @@ TEST(Keyboard, EveryMenuAndItemHasItsOwnMnemonicAndRunAndStopHaveKeys)
         emit menu->aboutToShow();   // menus that are filled as they open
         expectOwnMnemonics(menu->actions(), menu->title());
     }
-    EXPECT_EQ(window.Run1->shortcut(), QKeySequence(Qt::Key_F5));
-    EXPECT_EQ(window.Stop1->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F5));
+    EXPECT_EQ(window.Controls.Run1->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(window.Controls.Stop1->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F5));
 }
 
 TEST(WindowMenu, WindowsOfOneFileAreToldApart)
@@ -62,9 +62,9 @@ TEST(WindowMenu, WindowsOfOneFileAreToldApart)
         child->setWindowTitle(i < 2 ? QStringLiteral("run1.txt") : QStringLiteral("run2.txt"));
         window.addChild(child);
     }
-    emit window.Window1->aboutToShow();
+    emit window.Controls.Window1->aboutToShow();
     QStringList entries;
-    for (const QAction* a : window.Window1->actions()) {
+    for (const QAction* a : window.Controls.Window1->actions()) {
         if (!a->isSeparator() && a->text().startsWith(QLatin1Char('&')) && a->text().at(1).isDigit())
             entries << a->text().section(QLatin1Char(' '), 1);
     }
@@ -86,14 +86,14 @@ TEST(WindowMenu, TheFrontPanelCanBeMinimisedAndBroughtBack)
     auto* frame = qobject_cast<QMdiSubWindow*>(window.FrontPanel->parentWidget());
     ASSERT_NE(frame, nullptr);
     window.MdiArea->setActiveSubWindow(frame);
-    emit window.Window1->aboutToShow();
-    ASSERT_TRUE(window.Minimize1->isEnabled());
-    window.Minimize1->trigger();
+    emit window.Controls.Window1->aboutToShow();
+    ASSERT_TRUE(window.Controls.Minimize1->isEnabled());
+    window.Controls.Minimize1->trigger();
     EXPECT_TRUE(frame->isMinimized());
 
     // Its entry in the Window menu brings it back.
-    emit window.Window1->aboutToShow();
-    for (QAction* a : window.Window1->actions()) {
+    emit window.Controls.Window1->aboutToShow();
+    for (QAction* a : window.Controls.Window1->actions()) {
         if (a->text().endsWith(frame->windowTitle()) && a->text().startsWith(QLatin1Char('&')))
             a->trigger();
     }

@@ -93,7 +93,7 @@ TEST(WindowIcons, EveryChildWindowShowsTheApplicationsIcon)
 TEST(WindowIcons, TheHelpButtonShowsAQuestionMark)
 {
     TfrmMain main;
-    const QImage help = main.SpeedButton8->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage help = main.Controls.SpeedButton8->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_FALSE(help.isNull());
     ASSERT_EQ(help.size(), QSize(24, 24));
     const auto isWhite = [](QRgb p) { return qRed(p) > 220 && qGreen(p) > 220 && qBlue(p) > 220 && qAlpha(p) > 220; };

@@ -836,7 +836,7 @@ TEST_F(CliFiles, APortAnotherProgramHoldsIsNamedAndTriedAgainOnceFree)
     EXPECT_FALSE(main.Link.Connected);
     EXPECT_EQ(userMessages(), QStringList{QStringLiteral("No meter found.\n\n") + PortAccess::inUseText(sim->portPath())});
     EXPECT_EQ(main.statusBar()->currentMessage(), PortAccess::inUseText(sim->portPath()));
-    EXPECT_EQ(main.ComboBoxDeviceName->findText(sim->portPath()), 0) << "the port stays in the list";
+    EXPECT_EQ(main.Controls.ComboBoxDeviceName->findText(sim->portPath()), 0) << "the port stays in the list";
 
     // The other program ends: the link's restarts open the port and find the meter.
     holder.reset();

@@ -202,7 +202,7 @@ TEST_F(MainFiles, OpenTextFilesByExtension)
         ASSERT_EQ(list->dataRowCount(), 2) << name;
         EXPECT_EQ(list->cell(2, 0), QStringLiteral("2"));
         EXPECT_EQ(list->rowFields(2), (QStringList{"d2", "t2", "5.0", "6.0", "7.0", "8.0"})) << name;
-        EXPECT_TRUE(main.btnOutputToGraph->isEnabled()) << "a table window is active";
+        EXPECT_TRUE(main.Controls.btnOutputToGraph->isEnabled()) << "a table window is active";
     }
 }
 
@@ -211,16 +211,16 @@ TEST_F(MainFiles, GraphButtonFollowsTheActiveChild)
     writeFile(path("one.txt"), "d1\tt1\t1.0\n");
     TfrmList* list = main.OpenTextFile(path("one.txt"), '\t');
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(main.btnOutputToGraph->isEnabled());
+    EXPECT_TRUE(main.Controls.btnOutputToGraph->isEnabled());
 
     auto* other = new QWidget;
     other->setObjectName(QStringLiteral("graph"));
     main.addChild(other)->show();
     main.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
-    EXPECT_FALSE(main.btnOutputToGraph->isEnabled());
+    EXPECT_FALSE(main.Controls.btnOutputToGraph->isEnabled());
 
     main.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
-    EXPECT_TRUE(main.btnOutputToGraph->isEnabled());
+    EXPECT_TRUE(main.Controls.btnOutputToGraph->isEnabled());
 }
 
 TEST_F(MainFiles, TableWithoutFirstDateHasNoDataToGraph)

@@ -352,7 +352,7 @@ TEST_F(GraphWindowTest, CloseQuestionsOfEachUse)
                 EXPECT_TRUE(main.RealTimeGraph.isNull());
                 EXPECT_FALSE(main.Session.RealTimeRunning());
                 EXPECT_EQ(main.Session.SampleCount(), 0);
-                EXPECT_FALSE(main.RealTimeGraph1->isChecked());
+                EXPECT_FALSE(main.Controls.RealTimeGraph1->isChecked());
             }
         } else {
             // Still open: whatever was unsaved stays unsaved, the run goes on.

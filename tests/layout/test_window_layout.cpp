@@ -302,7 +302,7 @@ TEST(WindowLayout, WindowsFitTheirPlaceAndKeepTheirControlsApart)
 
     // Tile keeps the main window's size.
     const QSize before = main.size();
-    main.Tile1->trigger();
+    main.Controls.Tile1->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(main.size(), before);
     EXPECT_GE(main.RealTimeGraph->PESGraph1->height(), TfrmGraph::MinimumPlotHeight);

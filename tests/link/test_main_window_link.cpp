@@ -32,7 +32,7 @@ protected:
     void showWithTheSimulatorOnly()
     {
         showWithOnlyPort(*window, sim->portPath());
-        ASSERT_TRUE(waitUntil([&] { return window->StatusPanel1->text() == QStringLiteral("On Connection"); }));
+        ASSERT_TRUE(waitUntil([&] { return window->Controls.StatusPanel1->text() == QStringLiteral("On Connection"); }));
     }
 
     // Start-up questions (a missing graph template, samples to recover) are answered here.
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(MainWindowLink, PortListEndsWithRegisteredPortsAndSelectsTheFirst)
 {
-    QComboBox* list = window->ComboBoxDeviceName;
+    QComboBox* list = window->Controls.ComboBoxDeviceName;
     ASSERT_GE(list->count(), 1);
     EXPECT_EQ(list->itemText(list->count() - 1), sim->portPath());
     EXPECT_EQ(list->currentIndex(), 0);
@@ -55,12 +55,12 @@ TEST_F(MainWindowLink, PortListEndsWithRegisteredPortsAndSelectsTheFirst)
 TEST_F(MainWindowLink, StartUpFindsTheMeterAndClosingRemembersIt)
 {
     showWithTheSimulatorOnly();
-    EXPECT_EQ(window->StatusPanel0->text(), sim->portPath());
+    EXPECT_EQ(window->Controls.StatusPanel0->text(), sim->portPath());
     EXPECT_EQ(window->MeterModel, 618);
-    EXPECT_TRUE(window->btnRun->isEnabled());
-    EXPECT_TRUE(window->Run1->isEnabled());
-    EXPECT_FALSE(window->btnStop->isEnabled());
-    EXPECT_TRUE(window->LoadData1->isEnabled());
+    EXPECT_TRUE(window->Controls.btnRun->isEnabled());
+    EXPECT_TRUE(window->Controls.Run1->isEnabled());
+    EXPECT_FALSE(window->Controls.btnStop->isEnabled());
+    EXPECT_TRUE(window->Controls.LoadData1->isEnabled());
     EXPECT_TRUE(window->MainTimer.isActive());
     EXPECT_TRUE(waitUntil([&] { return window->Link.FrameSeen; }));
 
@@ -80,24 +80,24 @@ TEST_F(MainWindowLink, ASilentMeterTurnsTheLinkControlsOff)
     QCoreApplication::processEvents();
     for (int tick = 0; tick < 4; ++tick)
         window->Link.MainTimerTimer();
-    EXPECT_EQ(window->StatusPanel1->text(), QStringLiteral("Off Connection"));
-    EXPECT_FALSE(window->btnRun->isEnabled());
-    EXPECT_FALSE(window->Run1->isEnabled());
-    EXPECT_FALSE(window->btnDataLogger->isEnabled());
-    EXPECT_FALSE(window->LoadData1->isEnabled());
-    EXPECT_FALSE(window->DataLogger1->menuAction()->isEnabled()) << "the Data Logger menu itself";
-    EXPECT_TRUE(window->btnNoMeter->isVisibleTo(window.get())) << "the status bar offers the connection check";
+    EXPECT_EQ(window->Controls.StatusPanel1->text(), QStringLiteral("Off Connection"));
+    EXPECT_FALSE(window->Controls.btnRun->isEnabled());
+    EXPECT_FALSE(window->Controls.Run1->isEnabled());
+    EXPECT_FALSE(window->Controls.btnDataLogger->isEnabled());
+    EXPECT_FALSE(window->Controls.LoadData1->isEnabled());
+    EXPECT_FALSE(window->Controls.DataLogger1->menuAction()->isEnabled()) << "the Data Logger menu itself";
+    EXPECT_TRUE(window->Controls.btnNoMeter->isVisibleTo(window.get())) << "the status bar offers the connection check";
 
     sim->setSilent(false);
-    EXPECT_TRUE(waitUntil([&] { return window->StatusPanel1->text() == QStringLiteral("On Connection"); }));
-    EXPECT_TRUE(window->LoadData1->isEnabled());
-    EXPECT_TRUE(window->DataLogger1->menuAction()->isEnabled());
-    EXPECT_FALSE(window->btnNoMeter->isVisibleTo(window.get()));
+    EXPECT_TRUE(waitUntil([&] { return window->Controls.StatusPanel1->text() == QStringLiteral("On Connection"); }));
+    EXPECT_TRUE(window->Controls.LoadData1->isEnabled());
+    EXPECT_TRUE(window->Controls.DataLogger1->menuAction()->isEnabled());
+    EXPECT_FALSE(window->Controls.btnNoMeter->isVisibleTo(window.get()));
 }
 
 TEST_F(MainWindowLink, TypingAPortNameChangesThePortOnEveryKeystroke)
 {
-    QLineEdit* edit = window->ComboBoxDeviceName->lineEdit();
+    QLineEdit* edit = window->Controls.ComboBoxDeviceName->lineEdit();
     edit->clear();
     edit->insert(QStringLiteral("t"));
     EXPECT_EQ(window->Comm1.DeviceName(), QStringLiteral("/dev/t"));
@@ -107,7 +107,7 @@ TEST_F(MainWindowLink, TypingAPortNameChangesThePortOnEveryKeystroke)
 
     edit->setText(sim->portPath());  // the registered entry, typed out in full
     EXPECT_TRUE(window->Comm1.Active());
-    EXPECT_EQ(window->Settings.LastConnectedPort, window->ComboBoxDeviceName->count() - 1);
+    EXPECT_EQ(window->Settings.LastConnectedPort, window->Controls.ComboBoxDeviceName->count() - 1);
 }
 
 } // namespace

@@ -21,20 +21,20 @@ const QString Why = QStringLiteral("Connect the meter first");
 
 struct Hint {
     const char* name;
-    QAction* TfrmMain::*action;
+    QAction* MainControls::*action;
     const char* plainTip;
 };
 const Hint Hints[] = {
-    {"btnRun", &TfrmMain::btnRun, "Start Graphing Real Time Data"},
-    {"Run1", &TfrmMain::Run1, "Run"},
-    {"btnDataLogger", &TfrmMain::btnDataLogger, "Data Logger"},
-    {"LoadData1", &TfrmMain::LoadData1, "Load"},
+    {"btnRun", &MainControls::btnRun, "Start Graphing Real Time Data"},
+    {"Run1", &MainControls::Run1, "Run"},
+    {"btnDataLogger", &MainControls::btnDataLogger, "Data Logger"},
+    {"LoadData1", &MainControls::LoadData1, "Load"},
 };
 
 // What the status bar shows while the pointer rests on a tool button.
 QString statusWhileHovering(TfrmMain& window, QAction* action)
 {
-    auto* button = qobject_cast<QToolButton*>(window.Panel1->widgetForAction(action));
+    auto* button = qobject_cast<QToolButton*>(window.Controls.Panel1->widgetForAction(action));
     if (!button)
         return QStringLiteral("<no button>");
     window.statusBar()->clearMessage();
@@ -56,13 +56,13 @@ TEST(MeterHints, RunAndLoadSayWhyTheyAreDisabled)
     ScopedPrompts answering(prompts);
     TfrmMain window;
     showWithOnlyPort(window, sim.portPath());
-    ASSERT_TRUE(waitUntil([&] { return window.StatusPanel1->text() == QStringLiteral("On Connection"); }));
+    ASSERT_TRUE(waitUntil([&] { return window.Controls.StatusPanel1->text() == QStringLiteral("On Connection"); }));
     window.MainTimer.stop();   // the test drives the ticks
 
     // With the meter: plain hints, nothing in the status bar.
     for (const Hint& h : Hints) {
         SCOPED_TRACE(h.name);
-        QAction* a = window.*h.action;
+        QAction* a = window.Controls.*h.action;
         EXPECT_TRUE(a->isEnabled());
         EXPECT_EQ(a->toolTip(), QLatin1String(h.plainTip));
         EXPECT_TRUE(a->statusTip().isEmpty());
@@ -75,28 +75,28 @@ TEST(MeterHints, RunAndLoadSayWhyTheyAreDisabled)
     QCoreApplication::processEvents();
     for (int tick = 0; tick < 4; ++tick)
         window.Link.MainTimerTimer();
-    ASSERT_EQ(window.StatusPanel1->text(), QStringLiteral("Off Connection"));
+    ASSERT_EQ(window.Controls.StatusPanel1->text(), QStringLiteral("Off Connection"));
     EXPECT_EQ(window.statusBar()->currentMessage(), Why);
     for (const Hint& h : Hints) {
         SCOPED_TRACE(h.name);
-        QAction* a = window.*h.action;
+        QAction* a = window.Controls.*h.action;
         EXPECT_FALSE(a->isEnabled());
         EXPECT_EQ(a->toolTip(), QLatin1String(h.plainTip) + QLatin1Char('\n') + Why);
         EXPECT_EQ(a->statusTip(), Why);
     }
-    EXPECT_EQ(statusWhileHovering(window, window.btnRun), Why);
-    EXPECT_EQ(statusWhileHovering(window, window.btnDataLogger), Why);
+    EXPECT_EQ(statusWhileHovering(window, window.Controls.btnRun), Why);
+    EXPECT_EQ(statusWhileHovering(window, window.Controls.btnDataLogger), Why);
 
     // The meter is back: the reasons go.
     sim.setSilent(false);
-    ASSERT_TRUE(waitUntil([&] { return window.StatusPanel1->text() == QStringLiteral("On Connection"); }));
+    ASSERT_TRUE(waitUntil([&] { return window.Controls.StatusPanel1->text() == QStringLiteral("On Connection"); }));
     EXPECT_NE(window.statusBar()->currentMessage(), Why);
     for (const Hint& h : Hints) {
         SCOPED_TRACE(h.name);
-        EXPECT_EQ((window.*h.action)->toolTip(), QLatin1String(h.plainTip));
-        EXPECT_TRUE((window.*h.action)->statusTip().isEmpty());
+        EXPECT_EQ((window.Controls.*h.action)->toolTip(), QLatin1String(h.plainTip));
+        EXPECT_TRUE((window.Controls.*h.action)->statusTip().isEmpty());
     }
-    EXPECT_TRUE(statusWhileHovering(window, window.btnRun).isEmpty());
+    EXPECT_TRUE(statusWhileHovering(window, window.Controls.btnRun).isEmpty());
 }
 
 // Stop stays disabled while no recording runs, meter or not: it needs no reason.
@@ -106,10 +106,10 @@ TEST(MeterHints, StopAndOtherDisabledCommandsGetNoReason)
     ScopedPrompts answering(prompts);
     TfrmMain window;
     emit window.Link.statusChanged({LinkState::NoMeter, QStringLiteral("/dev/none")});
-    EXPECT_EQ(window.btnStop->toolTip(), QStringLiteral("Stop Graphing Real Time Data"));
-    EXPECT_EQ(window.btnOutputToGraph->toolTip(), QStringLiteral("Output Tabular to graph"));
+    EXPECT_EQ(window.Controls.btnStop->toolTip(), QStringLiteral("Stop Graphing Real Time Data"));
+    EXPECT_EQ(window.Controls.btnOutputToGraph->toolTip(), QStringLiteral("Output Tabular to graph"));
     // Load is still enabled after a start without a meter: it answers for itself when used.
-    EXPECT_TRUE(window.LoadData1->isEnabled());
-    EXPECT_EQ(window.LoadData1->toolTip(), QStringLiteral("Load"));
-    EXPECT_EQ(window.btnRun->toolTip(), QStringLiteral("Start Graphing Real Time Data\n") + Why);
+    EXPECT_TRUE(window.Controls.LoadData1->isEnabled());
+    EXPECT_EQ(window.Controls.LoadData1->toolTip(), QStringLiteral("Load"));
+    EXPECT_EQ(window.Controls.btnRun->toolTip(), QStringLiteral("Start Graphing Real Time Data\n") + Why);
 }

@@ -97,7 +97,7 @@ protected:
     {
         FastClock fast(5);
         ScopedClock scoped(fast);
-        window->LoadData1->trigger();
+        window->Controls.LoadData1->trigger();
     }
 
     QStringList userMessages() const
@@ -175,7 +175,7 @@ TEST_F(MainLoad, LoadsListsDrawsAndGivesTheLinkBackThenSaveAndOpenShowTheSame)
     activateDataLogger();
     prompts.dialogs.push_back([](QDialog&) { return int(TfrmOpenSave::OpenSets); });
     prompts.fileNames.push_back(path("sets.CH4"));
-    window->Save1->trigger();
+    window->Controls.Save1->trigger();
     EXPECT_EQ(readFile(path("sets.CH4")), image);
     EXPECT_FALSE(window->DataSetsUnsaved);
 
@@ -189,7 +189,7 @@ TEST_F(MainLoad, LoadsListsDrawsAndGivesTheLinkBackThenSaveAndOpenShowTheSame)
     for (const char* name : {"other.CH4", "sets.CH4"}) {
         prompts.dialogs.push_back([](QDialog&) { return int(TfrmOpenSave::OpenSets); });
         prompts.fileNames.push_back(path(name));
-        window->Open1->trigger();
+        window->Controls.Open1->trigger();
     }
     EXPECT_TRUE(userMessages().isEmpty()) << userMessages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(gridRows(*graph.Grid2), rows);
@@ -200,7 +200,7 @@ TEST_F(MainLoad, LoadsListsDrawsAndGivesTheLinkBackThenSaveAndOpenShowTheSame)
 TEST_F(MainLoad, RefusesWithoutALinkAndWhileTheMeterRecords)
 {
     // Not shown: no probe, no meter.
-    window->LoadData1->trigger();
+    window->Controls.LoadData1->trigger();
     EXPECT_EQ(prompts.messages, QStringList({"There is no connection with meter !"}));
     EXPECT_EQ(sim->commandCount('c'), 0);
 

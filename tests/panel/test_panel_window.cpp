@@ -40,9 +40,9 @@ protected:
 TEST_F(MainWindowPanel, ViewControlPanelCreatesClosesAndRestores)
 {
     ASSERT_FALSE(main->FrontPanel);
-    main->ControlPanel1->trigger();
+    main->Controls.ControlPanel1->trigger();
     ASSERT_TRUE(main->FrontPanel);
-    EXPECT_TRUE(main->ControlPanel1->isChecked());
+    EXPECT_TRUE(main->Controls.ControlPanel1->isChecked());
     ASSERT_NE(frame(), nullptr);
     EXPECT_EQ(frame()->pos(), QPoint(0, 0));
     EXPECT_EQ(frame()->size(), QSize(160, 493));
@@ -51,20 +51,20 @@ TEST_F(MainWindowPanel, ViewControlPanelCreatesClosesAndRestores)
 
     closePanelWithItsCloseArea();
     EXPECT_FALSE(main->FrontPanel);
-    EXPECT_FALSE(main->ControlPanel1->isChecked());
+    EXPECT_FALSE(main->Controls.ControlPanel1->isChecked());
     EXPECT_TRUE(main->MdiArea->subWindowList().isEmpty());
 
-    main->ControlPanel1->trigger();
+    main->Controls.ControlPanel1->trigger();
     ASSERT_TRUE(main->FrontPanel);
-    EXPECT_TRUE(main->ControlPanel1->isChecked());
+    EXPECT_TRUE(main->Controls.ControlPanel1->isChecked());
 
     // With the panel open the item restores it instead of making a second one.
     TfrmPanel* first = main->FrontPanel;
     frame()->showMinimized();
-    main->ControlPanel1->trigger();
+    main->Controls.ControlPanel1->trigger();
     EXPECT_EQ(main->FrontPanel.data(), first);
     EXPECT_FALSE(frame()->isMinimized());
-    EXPECT_TRUE(main->ControlPanel1->isChecked());
+    EXPECT_TRUE(main->Controls.ControlPanel1->isChecked());
     EXPECT_EQ(main->MdiArea->subWindowList().size(), 1);
 }
 
@@ -91,9 +91,9 @@ TEST_F(MainWindowPanel, ActivatingThePanelDisablesOutputToGraph)
     auto* other = main->addChild(new QWidget);
     other->show();
     main->MdiArea->setActiveSubWindow(other);
-    main->btnOutputToGraph->setEnabled(true);
+    main->Controls.btnOutputToGraph->setEnabled(true);
     main->MdiArea->setActiveSubWindow(frame());
-    EXPECT_FALSE(main->btnOutputToGraph->isEnabled());
+    EXPECT_FALSE(main->Controls.btnOutputToGraph->isEnabled());
 }
 
 TEST_F(MainWindowPanel, FramesReachThePanelOnlyWhileItExists)

@@ -30,7 +30,7 @@ TEST_F(RealTimeTest, ExitAsksToSaveOnlyWhatIsUnsaved)
         }
         prompts.messages.clear();
         prompts.answers = {QMessageBox::No};   // to the question at Exit, if it comes
-        main->Exit1->trigger();
+        main->Controls.Exit1->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(prompts.messages,
                   c.exitAsks ? QStringList{QStringLiteral("Save Real-Time Graph ?")} : QStringList());

@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return sim->commandCount('a') >= 1; }, 10000));
         window->MainTimer.stop();   // the test drives the ticks
         frame();
-        ASSERT_EQ(window->StatusPanel1->text(), QStringLiteral("On Connection"));
+        ASSERT_EQ(window->Controls.StatusPanel1->text(), QStringLiteral("On Connection"));
         window->DocumentFolder = docs.path() + QLatin1Char('/');
         prompts.messages.clear();
     }
@@ -113,14 +113,14 @@ TEST_F(RealTimeWithMeter, SamplesTheMetersReadingsThroughALostLinkUntilStop)
     QCoreApplication::processEvents();
     for (int tick = 0; tick < 3; ++tick)
         window->Link.MainTimerTimer();
-    EXPECT_EQ(window->StatusPanel1->text(), QStringLiteral("Off Connection"));
+    EXPECT_EQ(window->Controls.StatusPanel1->text(), QStringLiteral("Off Connection"));
     EXPECT_EQ(window->Session.SampleCount(), 3);
     EXPECT_TRUE(window->Session.RealTimeRunning());
 
     // It speaks again: the next due tick samples again.
     sim->setSilent(false);
     taken.push_back(sampleTick());
-    EXPECT_EQ(window->StatusPanel1->text(), QStringLiteral("On Connection"));
+    EXPECT_EQ(window->Controls.StatusPanel1->text(), QStringLiteral("On Connection"));
     ASSERT_EQ(window->Session.SampleCount(), 4);
 
     for (int p = 0; p < 4; ++p)

@@ -27,10 +27,10 @@ TEST_F(RealTimeTest, RunSetsUpTheGraphAndTheButtons)
     EXPECT_NEAR(chart().ManualMaxX(), start + 100 * DateTime::OneSecond, 1e-9);
     EXPECT_EQ(graph().txtStartTime->text(), Regional::dateTimeText(start));
     EXPECT_EQ(driver.rateTicks, 2);
-    EXPECT_FALSE(main->btnRun->isEnabled());
-    EXPECT_FALSE(main->Run1->isEnabled());
-    EXPECT_TRUE(main->btnStop->isEnabled());
-    EXPECT_TRUE(main->Stop1->isEnabled());
+    EXPECT_FALSE(main->Controls.btnRun->isEnabled());
+    EXPECT_FALSE(main->Controls.Run1->isEnabled());
+    EXPECT_TRUE(main->Controls.btnStop->isEnabled());
+    EXPECT_TRUE(main->Controls.Stop1->isEnabled());
     EXPECT_FALSE(graph().tbntClr->isEnabled());
     for (int c = 0; c < 4; ++c)
         EXPECT_TRUE(graph().avgField(c)->text().isEmpty());
@@ -62,8 +62,8 @@ TEST_F(RealTimeTest, HundredPointsAtTwoSecondsFillAndStop)
     EXPECT_TRUE(main->Session.RealTimeUnsaved());
     EXPECT_EQ(graph().txtDataNo->text(), QStringLiteral("100"));
     EXPECT_EQ(graph().avgField(0)->text(), dec("20.000"));
-    EXPECT_TRUE(main->btnRun->isEnabled());
-    EXPECT_FALSE(main->btnStop->isEnabled());
+    EXPECT_TRUE(main->Controls.btnRun->isEnabled());
+    EXPECT_FALSE(main->Controls.btnStop->isEnabled());
     EXPECT_TRUE(graph().tbntClr->isEnabled());
 
     driver.ticks(4);
@@ -263,8 +263,8 @@ TEST_F(RateChangeTest, YesSavesThenResets)
     EXPECT_FALSE(main->Session.RealTimeRunning());
     EXPECT_EQ(main->Session.SampleCount(), 0);
     EXPECT_EQ(chart().YData(0, 0), 9999.0f);
-    EXPECT_TRUE(main->btnRun->isEnabled());
-    EXPECT_FALSE(main->btnStop->isEnabled());
+    EXPECT_TRUE(main->Controls.btnRun->isEnabled());
+    EXPECT_FALSE(main->Controls.btnStop->isEnabled());
     EXPECT_TRUE(graph().tbntClr->isEnabled());
     EXPECT_NEAR(main->Session.XExtensionStep(), 500 * DateTime::OneSecond, 1e-12);
     EXPECT_FALSE(QFile::exists(recoveryFile()));

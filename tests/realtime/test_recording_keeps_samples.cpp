@@ -225,10 +225,10 @@ TEST_F(RealTimeTest, ClosingTheWindowLeavesRunUsableWhileConnected)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(main->RealTimeGraph);
         EXPECT_FALSE(main->Session.RealTimeRunning());
-        EXPECT_EQ(main->btnRun->isEnabled(), c.connected);
-        EXPECT_EQ(main->Run1->isEnabled(), c.connected);
-        EXPECT_FALSE(main->btnStop->isEnabled());
-        EXPECT_FALSE(main->Stop1->isEnabled());
+        EXPECT_EQ(main->Controls.btnRun->isEnabled(), c.connected);
+        EXPECT_EQ(main->Controls.Run1->isEnabled(), c.connected);
+        EXPECT_FALSE(main->Controls.btnStop->isEnabled());
+        EXPECT_FALSE(main->Controls.Stop1->isEnabled());
     }
     // Run then works again: it makes a new window and records.
     main->Link.Connected = true;

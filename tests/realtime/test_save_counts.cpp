@@ -4,6 +4,7 @@
 // was cancelled changes nothing.
 #include "RealTimeFixture.h"
 
+#include "alarm/AlarmDesk.h"
 #include "app/Regional.h"
 #include "support/UnwritableFolder.h"
 
@@ -46,7 +47,7 @@ protected:
         ASSERT_EQ(main->MdiArea->activeSubWindow()->widget(), &graph());
         if (!fileName.isEmpty())
             prompts.fileNames.push_back(fileName);
-        main->Save1->trigger();
+        main->Controls.Save1->trigger();
     }
 
     // kill -9: nothing closes and nothing is asked; the system drops the locks.
@@ -162,7 +163,7 @@ TEST_F(SaveCountsTest, AScheduledRunDoesNotSaveWhatFileSaveSaved)
 
     RunSchedule::Plan plan;
     plan.sampleCount = 2;
-    main->startSchedule(plan);
+    main->AlarmsAndSchedule->startSchedule(plan);
     ASSERT_TRUE(main->Session.RealTimeRunning());
     EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("The scheduled Real-Time run began."));
     EXPECT_EQ(graphFiles(main->DocumentFolder), QStringList());

@@ -22,10 +22,10 @@ TEST(SetupWindow, HiddenItemOpensOneWindowWithTheControlsAndTexts)
     FakePrompts prompts;
     ScopedPrompts answering(prompts);
     TfrmMain main;
-    EXPECT_FALSE(main.Setup1->isVisible());
-    EXPECT_EQ(main.Setup1->text(), QStringLiteral("&Setup"));
+    EXPECT_FALSE(main.Controls.Setup1->isVisible());
+    EXPECT_EQ(main.Controls.Setup1->text(), QStringLiteral("&Setup"));
 
-    main.Setup1->trigger();
+    main.Controls.Setup1->trigger();
     ASSERT_TRUE(main.frmSetup);
     TfrmSetup& w = *main.frmSetup;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Data Logger Setup"));
@@ -67,7 +67,7 @@ TEST(SetupWindow, HiddenItemOpensOneWindowWithTheControlsAndTexts)
     auto* frame = qobject_cast<QMdiSubWindow*>(w.parentWidget());
     ASSERT_TRUE(frame);
     frame->showMinimized();
-    main.Setup1->trigger();
+    main.Controls.Setup1->trigger();
     EXPECT_EQ(main.frmSetup.data(), &w);
     EXPECT_FALSE(frame->isMinimized());
     const auto windows = main.MdiArea->subWindowList();
@@ -80,7 +80,7 @@ TEST(SetupWindow, HiddenItemOpensOneWindowWithTheControlsAndTexts)
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(main.frmSetup);
-    main.Setup1->trigger();
+    main.Controls.Setup1->trigger();
     ASSERT_TRUE(main.frmSetup);
     EXPECT_EQ(main.Setup->ReplyTimeout, 1000);
 }
@@ -90,7 +90,7 @@ TEST(SetupWindow, StatusChangesKeepTypedParametersAndANewWindowStartsWithoutOldR
     FakePrompts prompts;
     ScopedPrompts answering(prompts);
     TfrmMain main;
-    main.Setup1->trigger();
+    main.Controls.Setup1->trigger();
     ASSERT_TRUE(main.frmSetup);
     MeterSetup::Display& d = main.Setup->display;
     d.lblFirmwareVersion = QStringLiteral("12");
@@ -111,7 +111,7 @@ TEST(SetupWindow, StatusChangesKeepTypedParametersAndANewWindowStartsWithoutOldR
     auto* frame = qobject_cast<QMdiSubWindow*>(main.frmSetup->parentWidget());
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    main.Setup1->trigger();
+    main.Controls.Setup1->trigger();
     ASSERT_TRUE(main.frmSetup);
     TfrmSetup& again = *main.frmSetup;
     for (const QLabel* info : {again.lblFirmwareVersion, again.lblMeterTime, again.lblInt, again.lblDataSets,

@@ -1,15 +1,13 @@
 #include "app/UMain.h"
 
-#include "alarm/AlarmResponder.h"
-#include "alarm/DesktopNotifier.h"
-#include "realtime/ScheduledRun.h"
+#include "alarm/AlarmDesk.h"
 #include "app/AppPaths.h"
 #include "mdi/ChildWindowKeys.h"
+#include "mdi/StartupLayout.h"
 #include "prompts/CloseQuery.h"
 #include "app/HelpWindow.h"
 #include "prompts/Prompts.h"
 #include "app/StatusFileMessage.h"
-#include "app/ToolIcons.h"
 #include "app/UAbout.h"
 #include "app/UConnectionCheck.h"
 #include "app/MeterControls.h"
@@ -31,15 +29,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QHash>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMenuBar>
 #include <QPrinter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -57,14 +51,14 @@ TfrmMain::TfrmMain(TfrmAbout* splashScreen, QWidget* parent)
     MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     MdiArea->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(MdiArea);
-    MdiArea->viewport()->installEventFilter(this);
     connect(MdiArea, &QMdiArea::subWindowActivated, this, &TfrmMain::childActivated);
     ChildWindowKeys::install(*this, *MdiArea);
 
-    createActions();
-    createMenus();
-    createToolBar();
-    createStatusBar();
+    Controls = MainControls::build(*this, *MdiArea);
+    routeControls();
+    Layout = std::make_unique<StartupLayout>(*this, *MdiArea, *Controls.Panel1,
+                                             [this] { return RealTimeGraph.data(); },
+                                             [this] { return FrontPanel.data(); });
 
     MaxMinTimer.setInterval(500);
     connect(&MaxMinTimer, &QTimer::timeout, this, &TfrmMain::MaxMinTimerTimer);
@@ -76,20 +70,24 @@ TfrmMain::TfrmMain(TfrmAbout* splashScreen, QWidget* parent)
     connect(&Session, &RealTimeSession::runStarted, this, [this] { showRecording(true); });
     connect(&Session, &RealTimeSession::runStopped, this, [this] { showRecording(false); });
     connect(&Session, &RealTimeSession::samplesDiscarded, this, [this] { showRecording(false); });
-    connect(&Session, &RealTimeSession::recoveryFailed, this,
-            [this](const QString& text) { FileMessage->show(text, QDir::toNativeSeparators(Session.recoveryFileName())); });
+    connect(&Session, &RealTimeSession::recoveryFailed, this, [this](const QString& text) {
+        Controls.FileMessage->show(text, QDir::toNativeSeparators(Session.recoveryFileName()));
+    });
     connect(RealTime.get(), &RealTimeRecorder::realTimeGraphOpened, this, [this](TfrmGraph* window) {
         RealTimeGraph = window;
-        RealTimeGraph1->setChecked(true);
+        Controls.RealTimeGraph1->setChecked(true);
     });
     connect(RealTime.get(), &RealTimeRecorder::realTimeGraphClosed, this, [this] {
-        RealTimeGraph1->setChecked(false);
+        Controls.RealTimeGraph1->setChecked(false);
         RealTimeGraph = nullptr;
         // A new run makes a new window.
         Meter.followRun();
         showRecording(false);
     });
-    createAlarms();
+    AlarmsAndSchedule = std::make_unique<AlarmDesk>(
+        AlarmDesk::Program{Alarms, Session, *RealTime, DocumentFolder, LastFrame},
+        AlarmDesk::Views{*this, *statusBar(), *Controls.StatusAlarm, *Controls.StatusSchedule, FrontPanel,
+                         [this](const QString& text, const QString& file) { Controls.FileMessage->show(text, file); }});
 
     DataLoggerLink = makeMainLoggerLink(*this);
     DataLoggerDataSets = makeMainDataSets(*this);
@@ -100,228 +98,40 @@ TfrmMain::TfrmMain(TfrmAbout* splashScreen, QWidget* parent)
 
 TfrmMain::~TfrmMain()
 {
-    // The schedule works the recorder: it goes first.
-    Scheduled.reset();
+    // The schedule works the recorder: the desk that holds it goes first.
+    AlarmsAndSchedule.reset();
     // The recorder goes before the child windows, so that tearing them down
     // is not taken for the user closing them.
     RealTime.reset();
 }
 
-void TfrmMain::createActions()
+// What each menu item, tool button and status-bar button does.
+void TfrmMain::routeControls()
 {
-    const auto make = [this](const QString& text, const char* name, void (TfrmMain::*handler)()) {
-        auto* a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, handler);
-        return a;
+    using Handler = void (TfrmMain::*)();
+    const std::pair<QAction*, Handler> routes[] = {
+        // The tool bar.
+        {Controls.SpeedButton1, &TfrmMain::Open1Click},    {Controls.SpeedButton2, &TfrmMain::Save1Click},
+        {Controls.btnPrint, &TfrmMain::btnPrintClick},     {Controls.btnDataLogger, &TfrmMain::LoadData1Click},
+        {Controls.btnRun, &TfrmMain::btnRunClick},         {Controls.btnStop, &TfrmMain::btnStopClick},
+        {Controls.SpeedButton8, &TfrmMain::Contents1Click},
+        {Controls.btnOutputToGraph, &TfrmMain::btnOutputToGraphClick},
+        // The menus.
+        {Controls.Open1, &TfrmMain::Open1Click},           {Controls.Save1, &TfrmMain::Save1Click},
+        {Controls.Print1, &TfrmMain::btnPrintClick},       {Controls.PrinterSetup1, &TfrmMain::PrinterSetup1Click},
+        {Controls.Exit1, &TfrmMain::Exit1Click},           {Controls.Run1, &TfrmMain::btnRunClick},
+        {Controls.Stop1, &TfrmMain::btnStopClick},         {Controls.LoadData1, &TfrmMain::LoadData1Click},
+        {Controls.Setup1, &TfrmMain::Setup1Click},         {Controls.ControlPanel1, &TfrmMain::ControlPanel1Click},
+        {Controls.Contents1, &TfrmMain::Contents1Click},   {Controls.RealTimeGraph1, &TfrmMain::RealTimeGraph1Click},
+        {Controls.About1, &TfrmMain::About1Click},         {Controls.ConnectionCheck1, &TfrmMain::ConnectionCheck1Click},
+        {Controls.SaveConnectionLog1, &TfrmMain::SaveConnectionLog1Click},
     };
-    QStyle* s = style();
-
-    SpeedButton1 = make(QStringLiteral("Open File"), "SpeedButton1", &TfrmMain::Open1Click);
-    SpeedButton1->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
-    SpeedButton2 = make(QStringLiteral("Save to file"), "SpeedButton2", &TfrmMain::Save1Click);
-    SpeedButton2->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
-    btnPrint = make(QStringLiteral("Print"), "btnPrint", &TfrmMain::btnPrintClick);
-    btnPrint->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), s->standardIcon(QStyle::SP_FileDialogDetailedView)));
-    btnDataLogger = make(QStringLiteral("Data Logger"), "btnDataLogger", &TfrmMain::LoadData1Click);
-    btnDataLogger->setIcon(s->standardIcon(QStyle::SP_ArrowDown));
-    btnOutputToGraph = make(QStringLiteral("Output Tabular to graph"), "btnOutputToGraph", &TfrmMain::btnOutputToGraphClick);
-    btnOutputToGraph->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
-    btnOutputToGraph->setEnabled(false);
-    btnRun = make(QStringLiteral("Start Graphing Real Time Data"), "btnRun", &TfrmMain::btnRunClick);
-    btnRun->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
-    btnRun->setEnabled(false);
-    btnStop = make(QStringLiteral("Stop Graphing Real Time Data"), "btnStop", &TfrmMain::btnStopClick);
-    btnStop->setIcon(s->standardIcon(QStyle::SP_MediaStop));
-    btnStop->setEnabled(false);
-    SpeedButton8 = make(QStringLiteral("Help"), "SpeedButton8", &TfrmMain::Contents1Click);
-    SpeedButton8->setIcon(ToolIcons::help());
-
-    Open1 = make(QStringLiteral("&Open"), "Open1", &TfrmMain::Open1Click);
-    Open1->setShortcut(QKeySequence::Open);
-    Save1 = make(QStringLiteral("&Save"), "Save1", &TfrmMain::Save1Click);
-    Save1->setShortcut(QKeySequence::Save);
-    Print1 = make(QStringLiteral("&Print"), "Print1", &TfrmMain::btnPrintClick);
-    Print1->setShortcut(QKeySequence::Print);
-    PrinterSetup1 = make(QStringLiteral("Printer Set&up"), "PrinterSetup1", &TfrmMain::PrinterSetup1Click);
-    Exit1 = make(QStringLiteral("E&xit"), "Exit1", &TfrmMain::Exit1Click);
-    Run1 = make(QStringLiteral("&Run"), "Run1", &TfrmMain::btnRunClick);
-    Run1->setShortcut(Qt::Key_F5);
-    Run1->setEnabled(false);
-    Stop1 = make(QStringLiteral("&Stop"), "Stop1", &TfrmMain::btnStopClick);
-    Stop1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
-    Stop1->setEnabled(false);
-    Alarms1 = make(QStringLiteral("&Alarms..."), "Alarms1", &TfrmMain::Alarms1Click);
-    Schedule1 = make(QStringLiteral("Sc&hedule..."), "Schedule1", &TfrmMain::Schedule1Click);
-    LoadData1 = make(QStringLiteral("&Load "), "LoadData1", &TfrmMain::LoadData1Click);
-    Setup1 = make(QStringLiteral("&Setup"), "Setup1", &TfrmMain::Setup1Click);
-    Setup1->setVisible(false);
-    ControlPanel1 = make(QStringLiteral("&Control Panel"), "ControlPanel1", &TfrmMain::ControlPanel1Click);
-    ControlPanel1->setCheckable(true);
-    ControlPanel1->setChecked(true);
-    RealTimeGraph1 = make(QStringLiteral("Real Time &Graph"), "RealTimeGraph1", &TfrmMain::RealTimeGraph1Click);
-    RealTimeGraph1->setCheckable(true);
-    RealTimeGraph1->setChecked(true);
-    Tile1 = new QAction(QStringLiteral("&Tile"), this);
-    Tile1->setObjectName(QStringLiteral("Tile1"));
-    connect(Tile1, &QAction::triggered, MdiArea, &QMdiArea::tileSubWindows);
-    Cascade1 = new QAction(QStringLiteral("&Cascade"), this);
-    Cascade1->setObjectName(QStringLiteral("Cascade1"));
-    connect(Cascade1, &QAction::triggered, MdiArea, &QMdiArea::cascadeSubWindows);
-    // The front panel has no title bar of its own: this is its way to the side.
-    Minimize1 = new QAction(QStringLiteral("Minimi&ze"), this);
-    Minimize1->setObjectName(QStringLiteral("Minimize1"));
-    Minimize1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    connect(Minimize1, &QAction::triggered, this, [this] {
-        if (QMdiSubWindow* w = MdiArea->activeSubWindow())
-            w->showMinimized();
-    });
-    Contents1 = make(QStringLiteral("&Contents"), "Contents1", &TfrmMain::Contents1Click);
-    Contents1->setShortcut(QKeySequence::HelpContents);
-    ConnectionCheck1 = make(QStringLiteral("Connection C&heck"), "ConnectionCheck1", &TfrmMain::ConnectionCheck1Click);
-    SaveConnectionLog1 = make(QStringLiteral("Save Connection &Log..."), "SaveConnectionLog1",
-                              &TfrmMain::SaveConnectionLog1Click);
-    About1 = make(QStringLiteral("&About"), "About1", &TfrmMain::About1Click);
-}
-
-void TfrmMain::createMenus()
-{
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("File1"));
-    file->addAction(Open1);
-    file->addAction(Save1);
-    file->addSeparator();
-    file->addAction(Print1);
-    file->addAction(PrinterSetup1);
-    file->addSeparator();
-    file->addAction(Exit1);
-
-    QMenu* realTime = bar->addMenu(QStringLiteral("&Real Time"));
-    realTime->setObjectName(QStringLiteral("RealTime1"));
-    realTime->addAction(Run1);
-    realTime->setToolTipsVisible(true);   // Run says why it is disabled
-    realTime->addAction(Stop1);
-    realTime->addSeparator();
-    realTime->addAction(Alarms1);
-    realTime->addAction(Schedule1);
-
-    DataLogger1 = bar->addMenu(QStringLiteral("&Data Logger"));
-    DataLogger1->setObjectName(QStringLiteral("DataLogger1"));
-    DataLogger1->addAction(LoadData1);
-    DataLogger1->setToolTipsVisible(true);     // Load says why it is disabled
-    DataLogger1->addAction(Setup1);
-
-    QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    view->setObjectName(QStringLiteral("View1"));
-    view->addAction(ControlPanel1);
-    view->addAction(RealTimeGraph1);
-
-    Window1 = bar->addMenu(QStringLiteral("&Window"));
-    Window1->setObjectName(QStringLiteral("Window1"));
-    // The window menu lists the open child windows below Tile and Cascade.
-    connect(Window1, &QMenu::aboutToShow, this, [this] {
-        Window1->clear();
-        Window1->addAction(Tile1);
-        Window1->addAction(Cascade1);
-        Window1->addAction(Minimize1);
-        Minimize1->setEnabled(MdiArea->activeSubWindow() != nullptr);
-        const auto windows = MdiArea->subWindowList();
-        if (!windows.isEmpty())
-            Window1->addSeparator();
-        int n = 1;
-        // Two windows of one file are told apart: run1.txt, run1.txt (2).
-        QHash<QString, int> seen;
-        for (QMdiSubWindow* w : windows) {
-            const int copy = ++seen[w->windowTitle()];
-            const QString name = copy == 1 ? w->windowTitle() : QStringLiteral("%1 (%2)").arg(w->windowTitle()).arg(copy);
-            QAction* a = Window1->addAction(QStringLiteral("&%1 %2").arg(n++).arg(name));
-            a->setCheckable(true);
-            a->setChecked(w == MdiArea->activeSubWindow());
-            connect(a, &QAction::triggered, MdiArea, [this, w] {
-                if (w->isMinimized())
-                    w->showNormal();
-                MdiArea->setActiveSubWindow(w);
-            });
-        }
-    });
-    Window1->addAction(Tile1);
-    Window1->addAction(Cascade1);
-    Window1->addAction(Minimize1);
-
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("Help1"));
-    help->addAction(Contents1);
-    help->addAction(ConnectionCheck1);
-    help->addAction(SaveConnectionLog1);
-    help->addSeparator();
-    help->addAction(About1);
-}
-
-void TfrmMain::createToolBar()
-{
-    Panel1 = addToolBar(QStringLiteral("Tools"));
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setMovable(false);
-    Panel1->setIconSize(QSize(24, 24));
-    Panel1->addAction(SpeedButton1);
-    Panel1->addAction(SpeedButton2);
-    Panel1->addAction(btnPrint);
-    Panel1->addSeparator();
-    Panel1->addAction(btnDataLogger);
-    Panel1->addAction(btnOutputToGraph);
-    Panel1->addSeparator();
-    Panel1->addAction(btnRun);
-    Panel1->addAction(btnStop);
-    Panel1->addSeparator();
-    Panel1->addAction(SpeedButton8);
-    Panel1->addSeparator();
-
-    ComboBoxDeviceName = new QComboBox(Panel1);
-    ComboBoxDeviceName->setObjectName(QStringLiteral("ComboBoxDeviceName"));
-    ComboBoxDeviceName->setEditable(true);
-    ComboBoxDeviceName->setInsertPolicy(QComboBox::NoInsert);
-    ComboBoxDeviceName->setMinimumWidth(160);
-    ComboBoxDeviceName->setToolTip(QStringLiteral("ComPort"));
-    ComboBoxDeviceName->setAccessibleName(QStringLiteral("Serial port of the meter"));
-    ComboBoxDeviceName->lineEdit()->setAccessibleName(ComboBoxDeviceName->accessibleName());
-    ComboBoxDeviceName->lineEdit()->setPlaceholderText(QStringLiteral("ComPort"));
-    Panel1->addWidget(ComboBoxDeviceName);
-}
-
-void TfrmMain::createStatusBar()
-{
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    StatusPanel0 = new QLabel(bar);
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    StatusPanel0->setFixedWidth(150);
-    StatusPanel1 = new QLabel(bar);
-    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
-    StatusPanel1->setMinimumWidth(50);
-    // Offered while no meter answers: the check tells why and how to fix it.
-    btnNoMeter = new QToolButton(bar);
-    btnNoMeter->setObjectName(QStringLiteral("btnNoMeter"));
-    btnNoMeter->setText(QStringLiteral("No meter found: Connection Check..."));
-    btnNoMeter->setAutoRaise(true);
-    btnNoMeter->hide();
-    connect(btnNoMeter, &QToolButton::clicked, this, &TfrmMain::ConnectionCheck1Click);
-    // The channels in alarm, in red while any is.
-    StatusAlarm = new QLabel(bar);
-    StatusAlarm->setObjectName(QStringLiteral("StatusAlarm"));
-    StatusAlarm->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c4161c; padding: 0 4px; }"));
-    StatusAlarm->hide();
-    StatusSchedule = new QLabel(bar);
-    StatusSchedule->setObjectName(QStringLiteral("StatusSchedule"));
-    StatusSchedule->hide();
-    bar->addPermanentWidget(StatusAlarm);
-    bar->addPermanentWidget(StatusSchedule);
-    bar->addPermanentWidget(btnNoMeter);
-    bar->addPermanentWidget(StatusPanel0);
-    bar->addPermanentWidget(StatusPanel1);
-    FileMessage = new StatusFileMessage(*bar);
+    for (const auto& [action, handler] : routes)
+        connect(action, &QAction::triggered, this, handler);
+    // The alarms and the schedule have a desk of their own.
+    connect(Controls.Alarms1, &QAction::triggered, this, [this] { AlarmsAndSchedule->Alarms1Click(); });
+    connect(Controls.Schedule1, &QAction::triggered, this, [this] { AlarmsAndSchedule->Schedule1Click(); });
+    connect(Controls.btnNoMeter, &QToolButton::clicked, this, &TfrmMain::ConnectionCheck1Click);
 }
 
 void TfrmMain::FormCreate()
@@ -361,7 +171,7 @@ void TfrmMain::FormShow()
     // (created here, before the probe, so that the probe can show the link state on them)
     RealTime->CreateRealTimeGraph();
     createFrontPanel();
-    layOutRealTimeGraphBesidePanel();
+    Layout->layOutRealTimeGraphBesidePanel();
     if (RealTimeGraph)
         RealTimeGraph->setFocus();
     // ---- end child windows ----
@@ -509,7 +319,7 @@ void TfrmMain::About1Click()
 void TfrmMain::RealTimeGraph1Click()
 {
     if (RealTimeGraph) {
-        RealTimeGraph1->setChecked(true);   // the item stays checked while the window exists
+        Controls.RealTimeGraph1->setChecked(true);   // the item stays checked while the window exists
         if (auto* sub = qobject_cast<QMdiSubWindow*>(RealTimeGraph->parentWidget()))
             sub->showNormal();
         return;
@@ -518,20 +328,33 @@ void TfrmMain::RealTimeGraph1Click()
 }
 void TfrmMain::showRecording(bool running)
 {
-    Controls->setRunning(running);
+    RunControls->setRunning(running);
 }
 
 void TfrmMain::btnRunClick()
 {
-    userTakesRunOver();
+    AlarmsAndSchedule->userTakesRunOver();
     RealTime->Run();
 }
 
 void TfrmMain::btnStopClick()
 {
-    userTakesRunOver();
+    AlarmsAndSchedule->userTakesRunOver();
     RealTime->Stop();
 }
+// LinkHost: each tick and each sample go by the alarms and the schedule.
+void TfrmMain::frameTick(TDateTime tickTime)
+{
+    if (AlarmsAndSchedule)
+        AlarmsAndSchedule->frameTick(tickTime);
+}
+
+void TfrmMain::takeSample(TDateTime tickTime, const std::array<float, 4>& readings)
+{
+    if (AlarmsAndSchedule)
+        AlarmsAndSchedule->takeSample(tickTime, readings);
+}
+
 void TfrmMain::LoadData1Click()
 {
     DataLoggerLoad->LoadData1Click();
@@ -547,57 +370,16 @@ void TfrmMain::createFrontPanel()
 {
     auto* panel = new TfrmPanel(PanelHost{*FrontPanelLink, MaxMinTimer, BatteryBitmaps, MaxMinState});
     QMdiSubWindow* frame = addChild(panel);   // the frame window owns the panel
-    panel->fitFrame(*frame);
-    frame->move(0, 0);
-    connect(panel, &TfrmPanel::activated, this, [this] { btnOutputToGraph->setEnabled(false); });
+    StartupLayout::placeFrontPanel(*panel, *frame);
+    connect(panel, &TfrmPanel::activated, this, [this] { Controls.btnOutputToGraph->setEnabled(false); });
     connect(panel, &TfrmPanel::closed, this, [this] {
         FrontPanel = nullptr;
-        ControlPanel1->setChecked(false);
+        Controls.ControlPanel1->setChecked(false);
     });
     frame->show();
     FrontPanel = panel;
-    ControlPanel1->setChecked(true);
-    showAlarms();
-}
-
-void TfrmMain::layOutRealTimeGraphBesidePanel()
-{
-    graphPlacedAt = QRect();
-    if (!RealTimeGraph || !FrontPanel)
-        return;
-    auto* graphFrame = qobject_cast<QMdiSubWindow*>(RealTimeGraph->parentWidget());
-    auto* panelFrame = qobject_cast<QMdiSubWindow*>(FrontPanel->parentWidget());
-    if (!graphFrame || !panelFrame)
-        return;
-    // From the main window's size: beside the panel, above the status bar.
-    const int left = panelFrame->width();
-    QRect place(left, 0, width() - left - 5, height() - Panel1->height() - statusBar()->height() - 40);
-    // Never beyond the client area, whose scroll bars would then hide the graph's edges.
-    place = place.intersected(MdiArea->viewport()->rect());
-    if (place.width() < 200 || place.height() < 200)
-        place.setSize(place.size().expandedTo(QSize(200, 200)));
-    graphFrame->setGeometry(place);
-    graphPlacedAt = graphFrame->geometry();
-}
-
-void TfrmMain::keepRealTimeGraphBesidePanel()
-{
-    const auto* graphFrame = RealTimeGraph ? qobject_cast<QMdiSubWindow*>(RealTimeGraph->parentWidget()) : nullptr;
-    // Once the user has moved or resized the graph (or closed it), it stays as they left it.
-    if (graphPlacedAt.isNull() || !graphFrame || graphFrame->geometry() != graphPlacedAt) {
-        graphPlacedAt = QRect();
-        return;
-    }
-    layOutRealTimeGraphBesidePanel();
-}
-
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
-{
-    // The frame takes its final size after it was first shown (a window
-    // manager maximises it a moment later): the start-up graph follows.
-    if (watched == MdiArea->viewport() && event->type() == QEvent::Resize)
-        keepRealTimeGraphBesidePanel();
-    return QMainWindow::eventFilter(watched, event);
+    Controls.ControlPanel1->setChecked(true);
+    AlarmsAndSchedule->showAlarms();
 }
 
 void TfrmMain::ControlPanel1Click()
@@ -605,7 +387,7 @@ void TfrmMain::ControlPanel1Click()
     if (FrontPanel) {
         if (auto* frame = qobject_cast<QMdiSubWindow*>(FrontPanel->parentWidget()))
             frame->showNormal();
-        ControlPanel1->setChecked(true);   // the menu click toggled it
+        Controls.ControlPanel1->setChecked(true);   // the menu click toggled it
         return;
     }
     createFrontPanel();

@@ -4,6 +4,7 @@
 
 #include "alarm/AlarmWatch.h"
 #include "app/DateTime.h"
+#include "app/MainControls.h"
 #include "app/Settings.h"
 #include "graph/GraphHost.h"
 #include "link/MeterLink.h"
@@ -23,11 +24,7 @@
 #include <memory>
 #include <optional>
 
-class AlarmNotifier;
-class AlarmResponder;
-class DesktopNotifier;
-class ScheduledRun;
-class StatusFileMessage;
+class AlarmDesk;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -38,6 +35,7 @@ class PESGraph;
 class QToolBar;
 class QToolButton;
 class RealTimeRecorder;
+class StartupLayout;
 class TfrmAbout;
 class THelpWindow;
 class TfrmGraph;
@@ -87,16 +85,10 @@ public:
     // the sample of a tick, the rate change).
     std::unique_ptr<RealTimeRecorder> RealTime;
 
-    // ---- Alarms and the schedule (app/MainAlarms.cpp) -------------------------
-    // The limits watched at the sampling rate, run or no run; what an alarm
-    // does; the run that starts and stops by itself.
-    std::unique_ptr<DesktopNotifier> Notifier;
-    std::unique_ptr<AlarmResponder> AlarmResponse;
-    std::unique_ptr<ScheduledRun> Scheduled;
-    // Notifications and the sound go to `notifier` and `sound` from now on (tests).
-    void useAlarmNotifier(AlarmNotifier& notifier, std::function<void()> sound);
-    // Makes `plan` the schedule in force, in place of any other.
-    void startSchedule(const RunSchedule::Plan& plan);
+    // ---- Alarms and the schedule -------------------------------------------------
+    // The limits watched at the sampling rate, run or no run; and the desk of
+    // what an alarm does and of the run that starts and stops by itself.
+    std::unique_ptr<AlarmDesk> AlarmsAndSchedule;
     // The latest frame, whose readings, "OL" marks and unit the alarms judge.
     LiveFrame LastFrame;
 
@@ -111,48 +103,16 @@ public:
 
     // ---- Controls ------------------------------------------------------------
     QMdiArea* MdiArea = nullptr;
-    QToolBar* Panel1 = nullptr;
-    QComboBox* ComboBoxDeviceName = nullptr;
-    QLabel* StatusPanel0 = nullptr;       // Comm1's device name
-    QLabel* StatusPanel1 = nullptr;       // "On Connection" / "Off Connection"
-    QLabel* StatusAlarm = nullptr;        // the channels in alarm, while any is
-    QLabel* StatusSchedule = nullptr;     // the schedule in force, while there is one
-    StatusFileMessage* FileMessage = nullptr;   // status-bar messages that name a file, the name kept whole
-
-    // Tool buttons (separate from the menu items: their enabled states differ).
-    QAction* SpeedButton1 = nullptr;      // Open File
-    QAction* SpeedButton2 = nullptr;      // Save to file
-    QAction* btnPrint = nullptr;
-    QAction* btnDataLogger = nullptr;
-    QAction* btnOutputToGraph = nullptr;
-    QAction* btnRun = nullptr;
-    QAction* btnStop = nullptr;
-    QAction* SpeedButton8 = nullptr;      // Help
-
-    // Menu items.
-    QAction* Open1 = nullptr;
-    QAction* Save1 = nullptr;
-    QAction* Print1 = nullptr;
-    QAction* PrinterSetup1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QAction* Run1 = nullptr;
-    QAction* Stop1 = nullptr;
-    QAction* Alarms1 = nullptr;           // Real Time > Alarms...
-    QAction* Schedule1 = nullptr;         // Real Time > Schedule...
-    QAction* LoadData1 = nullptr;
-    QAction* Setup1 = nullptr;
-    QAction* ControlPanel1 = nullptr;
-    QAction* RealTimeGraph1 = nullptr;
-    QAction* Tile1 = nullptr;
-    QAction* Cascade1 = nullptr;
-    QAction* Minimize1 = nullptr;   // minimises the active window, the front panel too
-    QAction* Contents1 = nullptr;
-    QAction* ConnectionCheck1 = nullptr;  // Help > Connection Check
-    QAction* SaveConnectionLog1 = nullptr;  // Help > Save Connection Log
-    QToolButton* btnNoMeter = nullptr;    // in the status bar while no meter answers
-    QAction* About1 = nullptr;
-    QMenu* Window1 = nullptr;
-    QMenu* DataLogger1 = nullptr;   // the "&Data Logger" menu
+    MainControls Controls;   // the menus, the tool bar and the status bar
+    // The link's host (UMainLink.cpp) and the table output (MainOpenSave.cpp)
+    // still reach these controls by their own names.
+    QAction *&btnRun = Controls.btnRun, *&Run1 = Controls.Run1, *&btnStop = Controls.btnStop, *&Stop1 = Controls.Stop1;
+    QAction *&btnDataLogger = Controls.btnDataLogger, *&LoadData1 = Controls.LoadData1;
+    QAction*& btnOutputToGraph = Controls.btnOutputToGraph;
+    QMenu*& DataLogger1 = Controls.DataLogger1;
+    QComboBox*& ComboBoxDeviceName = Controls.ComboBoxDeviceName;
+    QLabel *&StatusPanel0 = Controls.StatusPanel0, *&StatusPanel1 = Controls.StatusPanel1;
+    QToolButton*& btnNoMeter = Controls.btnNoMeter;
 
     QTimer MaxMinTimer;
 
@@ -184,7 +144,7 @@ public:
     // bar, the port list, Run, Stop and Data Logger, the front panel.
     LinkStatusView* LinkView = nullptr;
     PortListCombo* PortCombo = nullptr;
-    MeterControls* Controls = nullptr;
+    MeterControls* RunControls = nullptr;
     // A sample due on this tick goes to the recorder; every tick with a frame
     // to the alarms and the schedule (app/MainAlarms.cpp).
     void takeSample(TDateTime tickTime, const std::array<float, 4>& readings);
@@ -198,8 +158,6 @@ public:
     void Exit1Click();
     void btnRunClick();
     void btnStopClick();
-    void Alarms1Click();
-    void Schedule1Click();
     void LoadData1Click();
     void Setup1Click();
     void ControlPanel1Click();
@@ -261,10 +219,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void createActions();
-    void createMenus();
-    void createToolBar();
-    void createStatusBar();
+    // Connects each menu item, tool button and status-bar button to its handler.
+    void routeControls();
     void FormCreate();
     void FormShow();
     // Asks every child window whether it may close; false when one refuses.
@@ -279,14 +235,6 @@ private:
     void childActivated(QMdiSubWindow* window);
     // Run and Stop, tool buttons and menu items, follow the recording.
     void showRecording(bool running);
-    // Alarms (app/MainAlarms.cpp).
-    void createAlarms();
-    void alarmEvent(const AlarmEvent& event);
-    // The status bar and the front panel's frame show the channels in alarm.
-    void showAlarms();
-    void showSchedule();
-    // The user took the run over (Run, Stop): the schedule that recorded it ends.
-    void userTakesRunOver();
 
     // GraphHost: what the graph windows share and ask of the program (app/MainGraphHost.cpp).
     CursorTool cursorTool() const override { return CursorMode; }
@@ -308,13 +256,8 @@ private:
     // Used only by the main window's own parts.
     // Creates the panel at the top-left corner of the frame and keeps it in FrontPanel.
     void createFrontPanel();
-    // Puts the real-time graph beside the panel, filling the rest of the frame.
-    void layOutRealTimeGraphBesidePanel();
-    // Lays the start-up graph out again for the frame's new size, unless the
-    // user has placed it since.
-    void keepRealTimeGraphBesidePanel();
-    QRect graphPlacedAt;   // where the start-up graph was put; null once the user placed it
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The panel and the real-time graph's places at start-up.
+    std::unique_ptr<StartupLayout> Layout;
     bool PrinterChosen = false;           // the user accepted Printer Setup
     // Saves the graph or table window `child` as Save does; false when nothing
     // was written (dialog cancelled, write failed).

@@ -18,7 +18,7 @@
 void TfrmMain::subscribeToLink()
 {
     PortCombo = new PortListCombo(*ComboBoxDeviceName, Link, this);
-    Controls = new MeterControls({btnRun, Run1, btnStop, Stop1, btnDataLogger, DataLogger1, LoadData1,
+    RunControls = new MeterControls({btnRun, Run1, btnStop, Stop1, btnDataLogger, DataLogger1, LoadData1,
                                   [this](bool enabled) {
                                       if (RealTimeGraph)
                                           RealTimeGraph->tbntClr->setEnabled(enabled);
@@ -35,7 +35,7 @@ void TfrmMain::subscribeToLink()
     LinkView = new LinkStatusView({statusBar(), StatusPanel0, StatusPanel1, btnNoMeter}, std::move(hooks), this);
 
     connect(&Link, &MeterLink::statusChanged, this, [this](const LinkStatus& status) {
-        Controls->setLinkState(status.state);
+        RunControls->setLinkState(status.state);
         if (FrontPanel && status.state != LinkState::Searching)
             FrontPanel->lblNoConnection->setVisible(status.offline());
         LinkView->show(status);

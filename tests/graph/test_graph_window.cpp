@@ -278,8 +278,8 @@ TEST_F(GraphWindowTest, CloseQuestionsOfEachUse)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.caption) + " " + std::to_string(int(c.answer)) + " save " + std::to_string(int(c.save)));
-        auto window = makeWindow(QString::fromLatin1(c.caption));
         const bool realTime = QString::fromLatin1(c.caption) == QLatin1String("Real-Time Graph");
+        auto window = makeWindow(QString::fromLatin1(c.caption), realTime ? GraphRole::RealTime : GraphRole::GraphFile);
         if (realTime)
             main.RealTime->attachRealTimeGraph(*window);
         if (QString::fromLatin1(c.caption) == QLatin1String("DataLogger"))
@@ -406,6 +406,34 @@ TEST_F(GraphWindowTest, ClosingTheMainWindowClosesNoChildWhenOneRefuses)
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Save DataLogger Data ?")});
     EXPECT_FALSE(main.FrontPanel);
     EXPECT_FALSE(main.DataLoggerGraph);
+}
+
+// What each role adds to the shared window: its caption, "Clear" with its
+// question, the list of data sets.
+TEST_F(GraphWindowTest, EachRoleShowsItsOwnParts)
+{
+    const struct {
+        GraphRole role;
+        const char* caption;
+        bool clear, dataSets;
+    } cases[] = {
+        {GraphRole::RealTime, "Real-Time Graph", true, false},
+        {GraphRole::DataLogger, "DataLogger", false, true},
+        {GraphRole::GraphFile, "", false, false},
+        {GraphRole::TableGraph, "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        TfrmGraph window(main, c.role);
+        EXPECT_EQ(window.role(), c.role);
+        EXPECT_EQ(window.windowTitle(), QLatin1String(c.caption));
+        EXPECT_EQ(window.tbntClrAction->isVisible(), c.clear);
+        EXPECT_EQ(window.pnlDataSets->isVisibleTo(&window), c.dataSets);
+        prompts.messages.clear();
+        prompts.answers = {QMessageBox::No};
+        window.tbntClr->click();
+        EXPECT_EQ(prompts.messages.size(), c.clear ? 1 : 0);
+    }
 }
 
 TEST_F(GraphWindowTest, ClearButtonAsksThenClears)

@@ -82,7 +82,7 @@ TEST_F(FitToData, FillsEachChannelFromItsReadingsAndOkAppliesThem)
         dialog.chkSave->setChecked(true);
         return int(QDialog::Accepted);
     });
-    w->btnChangeScaleClick();
+    w->btnChangeScale->click();
 
     EXPECT_EQ(shown, (std::array<QString, 4>{"-10..50", "-10..50", "-10..50", "-10..50"}));
     // A twentieth of the span on each side, at least one degree, out to whole degrees.
@@ -130,7 +130,7 @@ TEST_F(FitToData, KeepsChannelsWithoutReadingsAndCancelChangesNothing)
             fitted = fields(dialog);
             return int(QDialog::Rejected);
         });
-        w->btnChangeScaleClick();
+        w->btnChangeScale->click();
         EXPECT_EQ(fitted, c.fitted);
         for (int axis = 0; axis < 4; ++axis)
             EXPECT_EQ(yRange(*w->PESGraph1, axis), (std::pair<double, double>{-10, 50}));
@@ -156,7 +156,7 @@ TEST_F(FitToData, FitsTheSharedAxisToEveryChannel)
         fitted = fields(dialog);
         return int(QDialog::Accepted);
     });
-    w->btnChangeScaleClick();
+    w->btnChangeScale->click();
 
     // -12.7 .. 103.2 with a twentieth of the span on each side, out to whole degrees.
     EXPECT_EQ(fitted, (std::array<QString, 4>{"-19..109", "-19..109", "-19..109", "-19..109"}));

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <limits>
@@ -139,7 +140,7 @@ TEST_F(GraphFileEdges, TheYAxisDialogShowsRangesNoWholeNumberHoldsAsInvalid)
         shownMax = dialog.edtT2Max->text();
         return int(QDialog::Accepted);
     });
-    window->btnChangeScaleClick();
+    window->btnChangeScale->click();
     EXPECT_EQ(shownMin, QStringLiteral("NAN"));
     EXPECT_FALSE(shownMax.contains(QLatin1String("9223372036854775")));
     // Accepting such fields changes nothing: they are reported as invalid.

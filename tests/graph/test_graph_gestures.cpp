@@ -160,7 +160,7 @@ TEST_F(GraphGestureTest, NewMarksGoAboveTheMarksAChartCameWith)
 
         window->ToolButton5->click();
         chart.setLastMousePosition(chart.PlottingArea().center());
-        window->PESGraph1Click();   // a cross
+        emit window->PESGraph1->OnClick();   // a cross
         ShowMaxMinOnGraph(*window);  // four texts
 
         auto now = marks(chart);
@@ -190,7 +190,7 @@ TEST_F(GraphGestureTest, TheMouseReadoutCoversNothingOfTheChart)
         PESGraph& chart = *window->PESGraph1;
         chart.redrawNow();
         chart.setLastMousePosition(chart.PlottingArea().center());
-        window->PESGraph1MouseMove();
+        emit window->PESGraph1->OnMouseMove();
 
         ASSERT_FALSE(window->Panel12->text().isEmpty());
         EXPECT_TRUE(window->Panel12->isVisible());

@@ -44,9 +44,10 @@ namespace {
 
 class GraphWindowTest : public GraphFixture {
 protected:
-    std::unique_ptr<TfrmGraph> makeWindow(const QString& caption = QStringLiteral("Real-Time Graph"))
+    std::unique_ptr<TfrmGraph> makeWindow(const QString& caption = QStringLiteral("Real-Time Graph"),
+                                          GraphRole role = GraphRole::GraphFile)
     {
-        auto window = std::make_unique<TfrmGraph>(main);
+        auto window = std::make_unique<TfrmGraph>(main, role);
         window->setWindowTitle(caption);
         PrepareGraph(*window->PESGraph1, 4, 50, -10, Start + 110 * Second, Start, 100);
         window->show();
@@ -155,7 +156,7 @@ TEST_F(GraphWindowTest, ASavedTemplateCarriesTheLookAndLinesButNoMarksIntoLaterG
         dynamic_cast<TfrmSetupScale&>(d).chkSave->setChecked(true);
         return int(QDialog::Accepted);
     });
-    window->btnChangeScaleClick();
+    window->btnChangeScale->click();
 
     // The file holds the look with the vertical line, without the mark or the reading.
     PESGraph stored;
@@ -277,8 +278,8 @@ TEST_F(GraphWindowTest, CloseQuestionsOfEachUse)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.caption) + " " + std::to_string(int(c.answer)) + " save " + std::to_string(int(c.save)));
-        auto window = makeWindow(QString::fromLatin1(c.caption));
         const bool realTime = QString::fromLatin1(c.caption) == QLatin1String("Real-Time Graph");
+        auto window = makeWindow(QString::fromLatin1(c.caption), realTime ? GraphRole::RealTime : GraphRole::GraphFile);
         if (realTime)
             main.RealTime->attachRealTimeGraph(*window);
         if (QString::fromLatin1(c.caption) == QLatin1String("DataLogger"))
@@ -407,13 +408,41 @@ TEST_F(GraphWindowTest, ClosingTheMainWindowClosesNoChildWhenOneRefuses)
     EXPECT_FALSE(main.DataLoggerGraph);
 }
 
+// What each role adds to the shared window: its caption, "Clear" with its
+// question, the list of data sets.
+TEST_F(GraphWindowTest, EachRoleShowsItsOwnParts)
+{
+    const struct {
+        GraphRole role;
+        const char* caption;
+        bool clear, dataSets;
+    } cases[] = {
+        {GraphRole::RealTime, "Real-Time Graph", true, false},
+        {GraphRole::DataLogger, "DataLogger", false, true},
+        {GraphRole::GraphFile, "", false, false},
+        {GraphRole::TableGraph, "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        TfrmGraph window(main, c.role);
+        EXPECT_EQ(window.role(), c.role);
+        EXPECT_EQ(window.windowTitle(), QLatin1String(c.caption));
+        EXPECT_EQ(window.tbntClrAction->isVisible(), c.clear);
+        EXPECT_EQ(window.pnlDataSets->isVisibleTo(&window), c.dataSets);
+        prompts.messages.clear();
+        prompts.answers = {QMessageBox::No};
+        window.tbntClr->click();
+        EXPECT_EQ(prompts.messages.size(), c.clear ? 1 : 0);
+    }
+}
+
 TEST_F(GraphWindowTest, ClearButtonAsksThenClears)
 {
-    auto window = makeWindow();
+    auto window = makeWindow(QStringLiteral("Real-Time Graph"), GraphRole::RealTime);
     main.Session.setRealTimeUnsaved(true);
     window->PESGraph1->setYData(1, 3, 5);
     prompts.answers = {QMessageBox::No};
-    window->tbntClrClick();
+    window->tbntClr->click();
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Save Real-Time Graph ?")});
     EXPECT_TRUE(prompts.fileRequests.isEmpty());
     EXPECT_EQ(window->PESGraph1->YData(1, 3), 9999.0f);
@@ -432,7 +461,7 @@ TEST_F(GraphWindowTest, CrossAndTextMarks)
     window->ToolButton5->click();
     EXPECT_EQ(host(main).cursorTool(), GraphHost::CursorTool::Cross);
     chart.setLastMousePosition(area.center());
-    window->PESGraph1Click();
+    emit window->PESGraph1->OnClick();
     EXPECT_EQ(host(main).annotationCount(), 4);
     EXPECT_EQ(chart.GraphAnnotationType(4), sgAnnotCross);
     const QPointF expected = chart.pixelToGraph(area.center() + QPoint(15, 15));
@@ -444,7 +473,7 @@ TEST_F(GraphWindowTest, CrossAndTextMarks)
         static_cast<TfrmAnnoEdit&>(d).Edit1->setText(QStringLiteral("hot"));
         return int(QDialog::Accepted);
     });
-    window->PESGraph1Click();
+    emit window->PESGraph1->OnClick();
     EXPECT_EQ(host(main).annotationCount(), 5);
     EXPECT_EQ(chart.GraphAnnotationText(5), QStringLiteral("hot"));
     EXPECT_EQ(chart.GraphAnnotationType(5), sgAnnotTextOnly);
@@ -452,20 +481,20 @@ TEST_F(GraphWindowTest, CrossAndTextMarks)
     // Outside the plotting area: no dialog, no mark.
     chart.setLastMousePosition(area.bottomRight() + QPoint(5, 5));
     prompts.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
-    window->PESGraph1Click();
+    emit window->PESGraph1->OnClick();
     EXPECT_EQ(host(main).annotationCount(), 5);
     EXPECT_EQ(prompts.dialogs.size(), 1u);
 
     // A double click hides a mark; its index is not reused.
-    window->PESGraph1GraphAnnotHotSpot(1, 5);
+    emit window->PESGraph1->OnGraphAnnotHotSpot(1, 5);
     EXPECT_TRUE(chart.GraphAnnotationText(5).isEmpty());
-    window->PESGraph1GraphAnnotHotSpot(0, 4);
+    emit window->PESGraph1->OnGraphAnnotHotSpot(0, 4);
     EXPECT_EQ(chart.GraphAnnotationType(4), sgAnnotCross);
 
     // Recolour every mark including the data point marker.
-    window->PESGraph1DataHotSpot(0, 0, 0);
+    emit window->PESGraph1->OnDataHotSpot(0, 0, 0);
     prompts.colors.push_back(QColor(255, 0, 0));
-    window->ToolButton15Click();
+    window->ToolButton15->click();
     EXPECT_EQ(main.Settings.AnnoColor, 0x0000FF);
     EXPECT_EQ(chart.GraphAnnotationColor(2), 0x0000FF);
     EXPECT_EQ(chart.GraphAnnotationColor(4), 0x0000FF);
@@ -503,7 +532,7 @@ TEST_F(GraphWindowTest, YAxisDialog)
         dialog.edtT3Max->setText(QStringLiteral("1.5"));
         return int(QDialog::Accepted);
     });
-    window->btnChangeScaleClick();
+    window->btnChangeScale->click();
     EXPECT_EQ(shownMin, QStringLiteral("-10"));
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("abc is invalid.")});
     chart.setWorkingAxis(2);
@@ -533,7 +562,7 @@ TEST_F(GraphWindowTest, YAxisDialog)
             dialog.accept();
             return dialog.result();
         });
-        window->btnChangeScaleClick();
+        window->btnChangeScale->click();
         EXPECT_TRUE(keptOpen);
         EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("T2: MIN must be less than MAX.")});
         chart.setWorkingAxis(2);
@@ -561,7 +590,7 @@ TEST_F(GraphWindowTest, GraphOptionKeepsTheXRangeAndOffersTheTemplate)
     chart.setWorkingAxis(0);
     prompts.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });
     prompts.answers = {QMessageBox::Yes};
-    window->Button1Click();
+    window->Button1->click();
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Do you want to save the changes ?")});
     EXPECT_TRUE(QFileInfo::exists(AppPaths::userTemplateFile()));
     EXPECT_EQ(chart.ManualMinX(), Start);
@@ -624,7 +653,7 @@ TEST_F(GraphWindowTest, GraphOptionKeepsEachChannelsRangeAndCancelChangesNothing
             }
             return int(QDialog::Accepted);
         });
-        window->Button1Click();
+        window->Button1->click();
         chart.redrawNow();
 
         EXPECT_EQ(prompts.messages.isEmpty(), c.answer == Answer::Cancel) << "the template is offered after OK only";
@@ -716,16 +745,16 @@ TEST_F(GraphWindowTest, RendersSplitAndSingleViews)
     const QRect area = chart.PlottingArea();
     window->ToolButton5->click();
     chart.setLastMousePosition(area.topLeft() + QPoint(area.width() / 3, area.height() / 3));
-    window->PESGraph1Click();
+    emit window->PESGraph1->OnClick();
     window->ToolButton9->click();
     prompts.dialogs.push_back([](QDialog& d) {
         static_cast<TfrmAnnoEdit&>(d).Edit1->setText(QStringLiteral("door opened"));
         return int(QDialog::Accepted);
     });
     chart.setLastMousePosition(area.topLeft() + QPoint(area.width() / 2, area.height() / 5));
-    window->PESGraph1Click();
+    emit window->PESGraph1->OnClick();
     chart.setAllowDataHotSpots(true);
-    window->PESGraph1DataHotSpot(0, 2, 70);
+    emit window->PESGraph1->OnDataHotSpot(0, 2, 70);
     chart.setVertLineAnnotation(0, Start + 80 * Second);
     chart.setVertLineAnnotationText(0, QStringLiteral("cursor"));
     chart.redrawNow();

@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QPushButton>
 #include <QToolButton>
 #include <csignal>
 #include <fcntl.h>
@@ -59,7 +60,7 @@ TEST_F(RealTimeTest, CustomisingMidRunKeepsTheSamplesTakenMeanwhile)
         std::function<void()> open;   // opens the dialog the way the user does
     };
     const Case cases[] = {
-        {"Graph Option", true, [this] { graph().Button1Click(); }},
+        {"Graph Option", true, [this] { graph().Button1->click(); }},
         {"Print", false, [this] {
              QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(graph().parentWidget());
              main->MdiArea->setActiveSubWindow(sub);
@@ -112,7 +113,7 @@ TEST_F(RealTimeTest, AStopWhileCustomisingIsNotUndone)
         return int(QDialog::Accepted);
     });
     prompts.answers = {QMessageBox::No};
-    graph().Button1Click();
+    graph().Button1->click();
     EXPECT_FALSE(main->Session.RealTimeRunning());
     EXPECT_EQ(chart().Points(), 3) << "the stopped graph keeps its trimmed length";
     EXPECT_EQ(channel(chart(), 0, 3), taken);

@@ -31,10 +31,8 @@ TfrmGraph* TfrmMain::ShowDataLoggerGraph()
             sub->showNormal();
         return DataLoggerGraph;
     }
-    auto* graph = new TfrmGraph(*this);
-    graph->setWindowTitle(QLatin1String(TfrmGraph::DataLoggerCaption));
+    auto* graph = new TfrmGraph(*this, GraphRole::DataLogger);
     DataLoggerGraph = graph;
-    graph->pnlDataSets->show();
     // A key that moves to another row draws the chosen data set, and so does
     // a click. A click on another row moves the current row first, in the
     // same mouse press (before the selection follows): that press then draws

@@ -31,7 +31,7 @@ bool TfrmMain::graphMayClose(TfrmGraph& graph)
             return false;
         DataSetsUnsaved = false;
     }
-    if (Session.RealTimeUnsaved() && graph.windowTitle() == QLatin1String(TfrmGraph::RealTimeCaption)) {
+    if (Session.RealTimeUnsaved() && graph.role() == GraphRole::RealTime) {
         const auto answer = Prompts::current().confirm(QStringLiteral("Save Real-Time Graph ?"),
                                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel)

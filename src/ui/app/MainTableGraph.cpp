@@ -41,7 +41,7 @@ void TfrmMain::btnOutputToGraphClick()
         return;
     }
     const int rows = list->dataRowCount();
-    QPointer<TfrmGraph> graph = new TfrmGraph(*this);
+    QPointer<TfrmGraph> graph = new TfrmGraph(*this, GraphRole::TableGraph);
     graph->setWindowTitle(list->windowTitle());
     QMdiSubWindow* sub = addChild(graph);
     sub->show();

@@ -31,7 +31,7 @@ TfrmGraph* OpenGraphFile(GraphHost& host, const QString& path)
         return nullptr;
     }
 
-    auto* window = new TfrmGraph(host);
+    auto* window = new TfrmGraph(host, GraphRole::GraphFile);
     window->setWindowTitle(QDir::toNativeSeparators(fullPath));
     PESGraph& chart = *window->PESGraph1;
     chart.setState(std::move(*state));

@@ -2,16 +2,21 @@
 // The graph window: one chart with its tool bar, the strip of recording facts
 // above it, the statistics panel below it and, for the data logger, the list
 // of data sets at its left. The same window serves the real-time graph, the
-// data logger graph, opened graph files and graphs made from tables.
+// data logger graph, opened graph files and graphs made from tables; its role
+// says what it adds (GraphRoles), and its tools answer the tool bar and the
+// chart (GraphMarkTools, GraphViewTools).
 
 #include "prompts/CloseQuery.h"
+#include "graph/ChartPresets.h"
 #include "graph/GraphHost.h"
+#include "graph/GraphRoles.h"
 
 #include <QSize>
 #include <QWidget>
 
+class GraphMarkTools;
+class GraphViewTools;
 class PESGraph;
-class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -33,10 +38,13 @@ public:
     // The client size a graph window has unless its creator sizes it.
     static constexpr QSize DesignedSize{1175, 612};
 
-    explicit TfrmGraph(GraphHost& host, QWidget* parent = nullptr);
+    explicit TfrmGraph(GraphHost& host, GraphRole role = GraphRole::GraphFile, QWidget* parent = nullptr);
     ~TfrmGraph() override;
 
     GraphHost& Host() const { return host; }
+    GraphRole role() const { return ownRole; }
+    GraphMarkTools& marks() const { return *markTools; }
+    GraphViewTools& view() const { return *viewTools; }
 
     // ---- Controls --------------------------------------------------------
     QFrame* pnlDataSets = nullptr;
@@ -100,34 +108,7 @@ public:
     // Gives the window's frame the designed client size, or the main
     // window's client area where that is smaller, centred in it.
     void openAtDesignedSize();
-    // Takes the index of a new mark: above AnnotationCount and above every
-    // mark this chart already holds.
-    int nextAnnotationIndex();
 
-    // Handlers, named after their controls.
-    void ToolButton1Click();
-    void ToolButton2Click();
-    void ToolButton4Click();
-    void ToolButton5Click();
-    void ToolButton9Click();
-    void ToolButton15Click();
-    void tbntClrClick();
-    void UndoZoomClick();
-    void chkSplitClick();
-    void Button1Click();
-    void btnChangeScaleClick();
-    void Button3Click();
-    void PESGraph1Click();
-    void PESGraph1MouseMove();
-    void PESGraph1ZoomIn();
-    void PESGraph1DataHotSpot(int dblClick, int subsetIndex, int pointIndex);
-    void PESGraph1GraphAnnotHotSpot(int dblClick, int nIndex);
-    void PESGraph1CustomizeDlg();
-
-    // The close question, which the program answers; true when the window may close.
-    bool FormCloseQuery();
-    // Tells the program, and the closing() signal's listeners, that the window closes.
-    void FormClose();
     bool queryClose() override;
     void closeCancelled() override { closeAgreed = false; }
 
@@ -143,18 +124,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void buildToolBar();
-    QWidget* buildFactsStrip();
-    QWidget* buildStatisticsPanel();
-    QWidget* buildDataSetsPanel();
+    QWidget* buildChartPane(QWidget* parent);
+    // The close question, which the program answers; true when the window may close.
+    bool mayClose();
 
-    QBoxLayout* factsRows = nullptr;   // the facts strip's two halves, side by side or stacked
     GraphHost& host;
+    const GraphRole ownRole;
+    GraphMarkTools* markTools = nullptr;
+    GraphViewTools* viewTools = nullptr;
     bool closed = false;
     bool closeAgreed = false;  // the close question was answered for the main window's closing
 };
-
-// Initialises a chart: template or defaults, then subsets, points, X range.
-void PrepareGraph(PESGraph& chart, int subsets, double ymax, double ymin, double xmax, double xmin, int points);
-// Empties a window's data, text fields and annotations.
-void ClearGraph(TfrmGraph& window);

@@ -4,6 +4,7 @@
 #include "chart/ChartTypes.h"
 #include "chart/PESGraph.h"
 #include "stats/GraphStatistics.h"
+#include "graph/GraphMarkTools.h"
 #include "graph/UGraph.h"
 
 #include <QComboBox>
@@ -53,7 +54,7 @@ void ShowMaxMinOnGraph(TfrmGraph& window)
     QPoint pixel(area.left() + 80, area.top() + 20);
     for (int c = 0; c < GraphStatistics::Channels; ++c) {
         const QPointF at = chart.pixelToGraph(pixel);
-        const int i = window.nextAnnotationIndex();
+        const int i = TakeMarkIndex(chart, window.Host());
         chart.setGraphAnnotationType(i, sgAnnotTextOnly);
         chart.setGraphAnnotationX(i, at.x());
         chart.setGraphAnnotationY(i, at.y());

@@ -112,11 +112,9 @@ void RealTimeRecorder::setClearEnabled(bool enabled)
 
 void RealTimeRecorder::CreateRealTimeGraph()
 {
-    auto* window = new TfrmGraph(host);
-    window->setWindowTitle(QString::fromLatin1(TfrmGraph::RealTimeCaption));
+    auto* window = new TfrmGraph(host, GraphRole::RealTime);
     QMdiSubWindow* sub = host.addChild(window);
     sub->move(sub->x(), 0);
-    window->showClearButton(true);
 
     PESGraph& chart = *window->PESGraph1;
     const TDateTime start = now();

@@ -141,7 +141,7 @@ TEST_F(GraphGestureTest, NewMarksGoAboveTheMarksAChartCameWith)
              const QString file = dir.filePath(QStringLiteral("marked.ghf"));
              EXPECT_TRUE(StoreGraphFile(*source->PESGraph1, file));
              showFrame();
-             TfrmGraph* opened = OpenGraphFile(main, file);
+             TfrmGraph* opened = OpenGraphFile(main.Documents, file);
              if (opened) {
                  opened->chkSplit->setChecked(false);
                  opened->applySplit(false);

@@ -34,7 +34,7 @@ protected:
 
     std::unique_ptr<TfrmGraph> makeWindow(int points)
     {
-        auto window = std::make_unique<TfrmGraph>(main);
+        auto window = std::make_unique<TfrmGraph>(main.Documents);
         window->setWindowTitle(QStringLiteral("DataLogger"));
         PrepareGraph(*window->PESGraph1, 4, 50, -10, Start + points * Second, Start, points);
         window->show();

@@ -42,7 +42,7 @@ protected:
     // A graph of 100 points in the single view, where the mark tools work.
     std::unique_ptr<TfrmGraph> makeWindow()
     {
-        auto window = std::make_unique<TfrmGraph>(main);
+        auto window = std::make_unique<TfrmGraph>(main.Documents);
         PrepareGraph(*window->PESGraph1, 4, 50, -10, Start + 110 * Second, Start, 100);
         for (int p = 0; p < 100; ++p)
             for (int c = 0; c < 4; ++c) {

@@ -46,7 +46,7 @@ class GraphWindowTest : public GraphFixture {
 protected:
     std::unique_ptr<TfrmGraph> makeWindow(const QString& caption = QStringLiteral("Real-Time Graph"))
     {
-        auto window = std::make_unique<TfrmGraph>(main);
+        auto window = std::make_unique<TfrmGraph>(main.Documents);
         window->setWindowTitle(caption);
         PrepareGraph(*window->PESGraph1, 4, 50, -10, Start + 110 * Second, Start, 100);
         window->show();

@@ -63,11 +63,11 @@ TEST(ChildPlacement, NewWindowsOpenBesideThePanelCascaded)
         std::function<void()> open;
     };
     const Case cases[] = {
-        {"the DataLogger window", [&] { main.ShowDataLoggerGraph(); }},
-        {"an opened graph", [&] { main.OpenGraphFile(graphFile); }},
-        {"another opened graph", [&] { main.OpenGraphFile(graphFile); }},
+        {"the DataLogger window", [&] { main.DataLogger.ShowDataLoggerGraph(); }},
+        {"an opened graph", [&] { main.Documents.OpenGraphFile(graphFile); }},
+        {"another opened graph", [&] { main.Documents.OpenGraphFile(graphFile); }},
         {"a table's graph", [&] {
-             TfrmList* table = main.OpenTextFile(tableFile, QLatin1Char('\t'));
+             TfrmList* table = main.Documents.OpenTextFile(tableFile, QLatin1Char('\t'));
              ASSERT_NE(table, nullptr);
              main.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(table->parentWidget()));
              opened(main, [&] { main.btnOutputToGraphClick(); });

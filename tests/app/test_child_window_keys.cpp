@@ -134,7 +134,7 @@ TEST_F(ChildWindowKeys, AChildWithUnsavedDataAsksFirst)
              return main->RealTimeGraph.data();
          }, "Save Real-Time Graph ?"},
         {"downloaded data sets", [this] {
-             TfrmGraph* logger = main->ShowDataLoggerGraph();
+             TfrmGraph* logger = main->DataLogger.ShowDataLoggerGraph();
              main->DataSetsUnsaved = true;
              return logger;
          }, "Save DataLogger Data ?"},

@@ -13,9 +13,9 @@ TEST(SetupHoldsThePort, KeysAndLoadWaitForTheLiveLink)
 
     window.Link.attachReceiver();
     EXPECT_TRUE(window.FrontPanelLink->connected());
-    EXPECT_TRUE(window.DataLoggerLink->Connected());
+    EXPECT_TRUE(window.DataLogger.DataLoggerLink->Connected());
 
     window.Link.detachReceiver();   // what command mode does
     EXPECT_FALSE(window.FrontPanelLink->connected());
-    EXPECT_FALSE(window.DataLoggerLink->Connected());
+    EXPECT_FALSE(window.DataLogger.DataLoggerLink->Connected());
 }

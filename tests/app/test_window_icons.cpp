@@ -61,17 +61,17 @@ TEST(WindowIcons, EveryChildWindowShowsTheApplicationsIcon)
     ASSERT_TRUE(main.RealTimeGraph);
 
     // One child window of each kind besides the real-time graph and the panel.
-    main.ShowDataLoggerGraph();
+    main.DataLogger.ShowDataLoggerGraph();
     const QString table = dir.filePath(QStringLiteral("table.txt"));
     QFile text(table);
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("04/03/2026\t05:06:07\t20.0\t21.0\t22.0\t23.0\r\n");
     text.close();
-    ASSERT_NE(main.OpenTextFile(table, QLatin1Char('\t')), nullptr);
+    ASSERT_NE(main.Documents.OpenTextFile(table, QLatin1Char('\t')), nullptr);
     PESGraph stored;
     const QString graphFile = dir.filePath(QStringLiteral("graph.ghf"));
     ASSERT_TRUE(StoreGraphFile(stored, graphFile));
-    ASSERT_NE(main.OpenGraphFile(graphFile), nullptr);
+    ASSERT_NE(main.Documents.OpenGraphFile(graphFile), nullptr);
 
     const QList<QMdiSubWindow*> children = main.MdiArea->subWindowList();
     ASSERT_EQ(children.size(), 5);

@@ -503,7 +503,7 @@ protected:
     {
         TfrmGraph* graph = main.DataLoggerGraph;
         graph->Grid2->selectRow(k);
-        main.Grid2Click();
+        main.DataLogger.Grid2Click();
         main.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(graph->parentWidget()));
         prompts.dialogs.push_back([](QDialog&) { return int(TfrmOpenSave::OpenSingleSet); });
         prompts.fileNames.push_back(path(name));

@@ -56,8 +56,8 @@ protected:
     void load(const QByteArray& image)
     {
         main.DataSets.RawImage = image;
-        ASSERT_EQ(main.ParseImage(), LoadResult::Success);
-        ASSERT_TRUE(main.WriteScratchFile(image.size()));
+        ASSERT_EQ(main.DataLogger.ParseImage(), LoadResult::Success);
+        ASSERT_TRUE(main.DataLogger.WriteScratchFile(image.size()));
         main.DataSets.RawImage.clear();
         main.DataSetsUnsaved = true;
     }

@@ -37,7 +37,7 @@ TEST_F(MainFiles, CollectionRoundTrip)
     const auto readings = main.DataSets.Readings;
 
     prompts.fileNames.push_back(path("sets.CH4"));
-    main.SaveCollection();
+    main.DataLogger.SaveCollection();
     EXPECT_EQ(readFile(path("sets.CH4")), first);
     EXPECT_FALSE(main.DataSetsUnsaved);
     ASSERT_EQ(prompts.fileRequests.size(), 1);
@@ -47,7 +47,7 @@ TEST_F(MainFiles, CollectionRoundTrip)
     // Another load, then the saved file opened again.
     load(buildImage({countingSet(1)}));
     prompts.fileNames.push_back(path("sets.CH4"));
-    main.OpenCollection();
+    main.DataLogger.OpenCollection();
     EXPECT_EQ(userMessages(), QStringList());
     EXPECT_EQ(gridRows(main.DataSets), rows);
     EXPECT_EQ(main.DataSets.Readings, readings);
@@ -57,7 +57,7 @@ TEST_F(MainFiles, CollectionRoundTrip)
     // Saving again gives a file equal to the one just opened.
     EXPECT_EQ(readFile(scratch()), first);
     prompts.fileNames.push_back(path("again.CH4"));
-    main.SaveCollection();
+    main.DataLogger.SaveCollection();
     EXPECT_EQ(readFile(path("again.CH4")), first);
 }
 
@@ -77,7 +77,7 @@ TEST_F(MainFiles, FailedSaveWarnsWithTheReasonAndKeepsUnsaved)
         SCOPED_TRACE(c.target.toStdString());
         prompts.warnings.clear();
         prompts.fileNames.push_back(c.target);
-        EXPECT_FALSE(main.SaveCollection());
+        EXPECT_FALSE(main.DataLogger.SaveCollection());
         ASSERT_EQ(prompts.warnings.size(), 1);
         EXPECT_TRUE(prompts.warnings[0].contains(c.target));
         EXPECT_TRUE(prompts.warnings[0].contains(c.reason)) << prompts.warnings[0].toStdString();
@@ -103,15 +103,15 @@ TEST_F(MainFiles, OnlyAWrittenCollectionFileCountsAsSaved)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(main.ShowDataLoggerGraph());
-        main.nameDataLoggerWindow(QString());
+        ASSERT_TRUE(main.DataLogger.ShowDataLoggerGraph());
+        main.DataLogger.nameDataLoggerWindow(QString());
         load(image);
         if (!c.scratchFile)
             ASSERT_TRUE(QFile::remove(scratch()));
         QFile::remove(path("sets.CH4"));
         prompts.fileNames.push_back(path("sets.CH4"));
         prompts.warnings.clear();
-        EXPECT_EQ(main.SaveCollection(), c.scratchFile);
+        EXPECT_EQ(main.DataLogger.SaveCollection(), c.scratchFile);
         EXPECT_EQ(QFile::exists(path("sets.CH4")), c.scratchFile);
         EXPECT_EQ(main.DataLoggerGraph->windowTitle(), QLatin1String(c.caption));
         EXPECT_EQ(main.DataSetsUnsaved, !c.scratchFile) << "the close question must still come";
@@ -122,7 +122,7 @@ TEST_F(MainFiles, OnlyAWrittenCollectionFileCountsAsSaved)
 TEST_F(MainFiles, CancelledSaveChangesNothing)
 {
     load(buildImage({countingSet(2)}));
-    main.SaveCollection();
+    main.DataLogger.SaveCollection();
     EXPECT_TRUE(main.DataSetsUnsaved);
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
@@ -140,14 +140,14 @@ TEST_F(MainFiles, BadCollectionIsReportedAndChangesNothing)
     for (const auto& c : cases) {
         writeFile(path(c.name), c.bytes);
         prompts.messages.clear();
-        EXPECT_FALSE(main.OpenCollectionFile(path(c.name))) << c.name;
+        EXPECT_FALSE(main.DataLogger.OpenCollectionFile(path(c.name))) << c.name;
         ASSERT_EQ(userMessages().size(), 1) << c.name;
         EXPECT_TRUE(userMessages()[0].contains(path(c.name)));
         EXPECT_EQ(main.DataSets.dataSetCount(), 1) << c.name;
         EXPECT_EQ(readFile(scratch()), good) << c.name;
     }
     prompts.messages.clear();
-    EXPECT_FALSE(main.OpenCollectionFile(path("does-not-exist.CH4")));
+    EXPECT_FALSE(main.DataLogger.OpenCollectionFile(path("does-not-exist.CH4")));
     EXPECT_EQ(userMessages().size(), 1);
 }
 
@@ -156,10 +156,10 @@ TEST_F(MainFiles, FixedErrorKeepsDataSetsBeforeTheBadOne)
     std::vector<DataSetSpec> sets(4, countingSet(2));
     sets[2].marker1 = 0;
     main.DataSets.RawImage = buildImage(sets);
-    ASSERT_EQ(main.ParseImage(), LoadResult::DataError);
+    ASSERT_EQ(main.DataLogger.ParseImage(), LoadResult::DataError);
     main.DataSets.RawImage.clear();
 
-    EXPECT_EQ(main.KeepGoodDataSets(), LoadResult::Success);
+    EXPECT_EQ(main.DataLogger.KeepGoodDataSets(), LoadResult::Success);
     EXPECT_EQ(main.DataSets.dataSetCount(), 2);
     const QByteArray scratchBytes = readFile(scratch());
     EXPECT_EQ(scratchBytes.size(), 257 + 2 * 32);
@@ -209,7 +209,7 @@ TEST_F(MainFiles, OpenTextFilesByExtension)
 TEST_F(MainFiles, GraphButtonFollowsTheActiveChild)
 {
     writeFile(path("one.txt"), "d1\tt1\t1.0\n");
-    TfrmList* list = main.OpenTextFile(path("one.txt"), '\t');
+    TfrmList* list = main.Documents.OpenTextFile(path("one.txt"), '\t');
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(main.Controls.btnOutputToGraph->isEnabled());
 
@@ -226,7 +226,7 @@ TEST_F(MainFiles, GraphButtonFollowsTheActiveChild)
 TEST_F(MainFiles, TableWithoutFirstDateHasNoDataToGraph)
 {
     writeFile(path("nodate.txt"), "\tt1\t1.0\n");
-    ASSERT_NE(main.OpenTextFile(path("nodate.txt"), '\t'), nullptr);
+    ASSERT_NE(main.Documents.OpenTextFile(path("nodate.txt"), '\t'), nullptr);
     main.btnOutputToGraphClick();
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("No data to graph !")});
 }
@@ -248,7 +248,7 @@ TEST_F(MainFiles, GridClickDrawsTheChosenDataSet)
     const QByteArray image = buildImage(sets);
     writeFile(path("five.CH4"), image);
     prompts.fileNames.push_back(path("five.CH4"));
-    main.OpenCollection();
+    main.DataLogger.OpenCollection();
     TfrmGraph* graph = main.DataLoggerGraph;
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->windowTitle(), QStringLiteral("DataLogger - five.CH4")) << "the caption names the collection";
@@ -256,7 +256,7 @@ TEST_F(MainFiles, GridClickDrawsTheChosenDataSet)
     EXPECT_EQ(graph->txtDataNo->text(), QStringLiteral("2")) << "data set 1 is drawn after opening";
 
     graph->Grid2->selectRow(2);
-    main.Grid2Click();
+    main.DataLogger.Grid2Click();
     const PESGraph& chart = *graph->PESGraph1;
     const int first = 4 * (2 + 3);
     ASSERT_EQ(chart.Subsets(), 4);
@@ -274,7 +274,7 @@ TEST_F(MainFiles, GridClickDrawsTheChosenDataSet)
     EXPECT_EQ(graph->Grid2->item(2, 3)->text(), QStringLiteral("00:30"));
 
     graph->Grid2->selectRow(3);
-    main.Grid2Click();
+    main.DataLogger.Grid2Click();
     EXPECT_EQ(chart.Points(), 0);
     EXPECT_EQ(graph->txtDataNo->text(), QStringLiteral("0"));
     EXPECT_EQ(graph->Grid2->item(3, 4)->text(), QStringLiteral("0"));
@@ -287,7 +287,7 @@ TEST_F(MainFiles, OneClickOrKeyDrawsTheChosenDataSetOnce)
         sets.push_back(countingSet(k + 2, std::uint16_t(100 * k)));
     writeFile(path("five.CH4"), buildImage(sets));
     prompts.fileNames.push_back(path("five.CH4"));
-    main.OpenCollection();
+    main.DataLogger.OpenCollection();
     TfrmGraph* graph = main.DataLoggerGraph;
     ASSERT_NE(graph, nullptr);
     QTableWidget& grid = *graph->Grid2;
@@ -298,7 +298,7 @@ TEST_F(MainFiles, OneClickOrKeyDrawsTheChosenDataSetOnce)
         << grid.viewport()->width() << "x" << grid.viewport()->height();
 
     QList<int> drawn;
-    QObject::connect(&main, &TfrmMain::dataSetDrawn, [&](int k) { drawn << k; });
+    QObject::connect(&main.DataLogger, &DataLoggerDesk::dataSetDrawn, [&](int k) { drawn << k; });
     const auto click = [&](int row) {
         const QPoint at = grid.visualItemRect(grid.item(row, 1)).center();
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
@@ -351,7 +351,7 @@ TEST_F(MainFiles, TableToGraph)
             text += line(t, one, one, one, one);
     }
     writeFile(path("table.txt"), text);
-    TfrmList* list = main.OpenTextFile(path("table.txt"), '\t');
+    TfrmList* list = main.Documents.OpenTextFile(path("table.txt"), '\t');
     ASSERT_NE(list, nullptr);
     main.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
     main.btnOutputToGraphClick();
@@ -394,7 +394,7 @@ TEST_F(MainFiles, TableGraphOpensAtItsOwnSizeOrTheFrames)
         SCOPED_TRACE(c.frame.width());
         frame->resize(c.frame);
         QCoreApplication::processEvents();
-        TfrmList* list = main.OpenTextFile(path("table.txt"), '\t');
+        TfrmList* list = main.Documents.OpenTextFile(path("table.txt"), '\t');
         ASSERT_NE(list, nullptr);
         main.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
         main.btnOutputToGraphClick();

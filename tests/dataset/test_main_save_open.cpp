@@ -44,7 +44,7 @@ protected:
     TfrmList* openTable(const char* name, const QByteArray& text)
     {
         writeFile(path(name), text);
-        TfrmList* list = main.OpenTextFile(path(name), '\t');
+        TfrmList* list = main.Documents.OpenTextFile(path(name), '\t');
         if (list)
             main.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
         return list;
@@ -78,9 +78,9 @@ TEST_F(MainSaveOpen, StatisticsOfEveryGraphMadeFromData)
     const Case cases[] = {
         {"drawn data set",
          [this] {
-             main.ShowDataLoggerGraph();
+             main.DataLogger.ShowDataLoggerGraph();
              load(buildImage({countingSet(3)}));  // T1 0.0, 0.4, 0.8
-             main.DrawDataSet(0);
+             main.DataLogger.DrawDataSet(0);
              return main.DataLoggerGraph.data();
          },
          3, 0.8, 0.0, 0.4},
@@ -96,7 +96,7 @@ TEST_F(MainSaveOpen, StatisticsOfEveryGraphMadeFromData)
                      source.setYData(s, p, float(5 + p));
                  }
              EXPECT_TRUE(StoreGraphFile(source, path("stats.ghf")));
-             return main.OpenGraphFile(path("stats.ghf"));
+             return main.Documents.OpenGraphFile(path("stats.ghf"));
          },
          4, 8.0, 5.0, 6.5},
     };

@@ -173,9 +173,9 @@ TEST_F(TableWindow, TableButtonShowsWhatSavingAndReopeningGives)
                      {0, std::uint16_t(0x8000 | 3280), 25000, 1}};       // 0.0, -328.0, 2500.0, 0.1
     mixed.flags = 0x08;
     std::vector<DataSetSpec> sets{countingSet(3), mixed, countingSet(40, 900)};
-    main.ShowDataLoggerGraph();
+    main.DataLogger.ShowDataLoggerGraph();
     load(buildImage(sets));
-    main.FillDataSetsGrid();
+    main.DataLogger.FillDataSetsGrid();
     TfrmGraph* graph = main.DataLoggerGraph;
     auto* button = graph->findChild<QPushButton*>(QStringLiteral("btnTable"));
     ASSERT_NE(button, nullptr);
@@ -183,7 +183,7 @@ TEST_F(TableWindow, TableButtonShowsWhatSavingAndReopeningGives)
 
     for (int set : {1, 2}) {
         graph->Grid2->selectRow(set);
-        main.Grid2Click();
+        main.DataLogger.Grid2Click();
         button->click();
         auto* shownTable = qobject_cast<TfrmList*>(main.activeChild());
         ASSERT_NE(shownTable, nullptr) << "set " << set;
@@ -196,7 +196,7 @@ TEST_F(TableWindow, TableButtonShowsWhatSavingAndReopeningGives)
         prompts.fileNames.push_back(file);
         answerRangeAll();
         main.Save1Click();
-        TfrmList* reopened = main.OpenTextFile(file, set == 1 ? '\t' : ',');
+        TfrmList* reopened = main.Documents.OpenTextFile(file, set == 1 ? '\t' : ',');
         ASSERT_NE(reopened, nullptr) << "set " << set;
         EXPECT_EQ(shownTable->dataRowCount(), int(sets[size_t(set)].records.size()));
         EXPECT_EQ(cells(*shownTable), cells(*reopened)) << "set " << set;
@@ -208,12 +208,12 @@ TEST_F(TableWindow, TableButtonShowsWhatSavingAndReopeningGives)
 TEST_F(TableWindow, TableButtonOnAnEmptyDataSetOpensNothing)
 {
     std::vector<DataSetSpec> sets{countingSet(2), DataSetSpec{}};
-    main.ShowDataLoggerGraph();
+    main.DataLogger.ShowDataLoggerGraph();
     load(buildImage(sets));
-    main.FillDataSetsGrid();
+    main.DataLogger.FillDataSetsGrid();
     TfrmGraph* graph = main.DataLoggerGraph;
     graph->Grid2->selectRow(1);
-    main.Grid2Click();
+    main.DataLogger.Grid2Click();
     const int before = windows();
     prompts.messages.clear();
     graph->findChild<QPushButton*>(QStringLiteral("btnTable"))->click();

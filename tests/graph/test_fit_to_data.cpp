@@ -26,7 +26,7 @@ protected:
     // reading per point; the rest of its 100 points hold no data.
     std::unique_ptr<TfrmGraph> window(const std::array<std::vector<float>, 4>& readings)
     {
-        auto w = std::make_unique<TfrmGraph>(main);
+        auto w = std::make_unique<TfrmGraph>(main.Documents);
         PrepareGraph(*w->PESGraph1, 4, 50, -10, Start + 110 * Second, Start, 100);
         for (int s = 0; s < 4; ++s)
             for (size_t p = 0; p < readings[s].size(); ++p) {

@@ -35,7 +35,7 @@ protected:
 
     std::unique_ptr<TfrmGraph> makeWindow(int points)
     {
-        auto window = std::make_unique<TfrmGraph>(main);
+        auto window = std::make_unique<TfrmGraph>(main.Documents);
         window->setWindowTitle(QStringLiteral("DataLogger"));
         PrepareGraph(*window->PESGraph1, 4, 50, -10, Start + points * Second, Start, points);
         window->show();
@@ -64,7 +64,7 @@ TEST_F(GraphFileEdges, AGraphWithoutPointsSavesAndOpensAsAnEmptyGraph)
     const QString file = path("empty.ghf");
     ASSERT_TRUE(StoreGraphFile(*window->PESGraph1, file));
 
-    TfrmGraph* opened = OpenGraphFile(main, file);
+    TfrmGraph* opened = OpenGraphFile(main.Documents, file);
     ASSERT_NE(opened, nullptr) << prompts.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_EQ(opened->PESGraph1->Subsets(), 4);
@@ -91,7 +91,7 @@ TEST_F(GraphFileEdges, TheCrossToolsPointerIsSavedWithTheGraph)
         EXPECT_EQ(window->PESGraph1->ArrowCursor(), c.pointer);
         const QString file = path("pointer.ghf");
         ASSERT_TRUE(StoreGraphFile(*window->PESGraph1, file));
-        TfrmGraph* opened = OpenGraphFile(main, file);
+        TfrmGraph* opened = OpenGraphFile(main.Documents, file);
         ASSERT_NE(opened, nullptr);
         EXPECT_EQ(opened->PESGraph1->ArrowCursor(), c.pointer);
         EXPECT_EQ(pointerShape(*opened->PESGraph1), c.shape) << c.pointer;
@@ -115,7 +115,7 @@ TEST_F(GraphFileEdges, FilesThatNoChartCanDrawAreRefusedWithTheirPath)
         QString error;
         ASSERT_TRUE(GraphFile::writeBlock(path(c.name), state.serialize(), &error));
         prompts.messages.clear();
-        EXPECT_EQ(OpenGraphFile(main, path(c.name)), nullptr) << c.name;
+        EXPECT_EQ(OpenGraphFile(main.Documents, path(c.name)), nullptr) << c.name;
         ASSERT_EQ(prompts.messages.size(), 1) << c.name;
         EXPECT_TRUE(prompts.messages[0].contains(QLatin1String(c.name))) << prompts.messages[0].toStdString();
         EXPECT_TRUE(main.MdiArea->subWindowList().isEmpty()) << c.name;

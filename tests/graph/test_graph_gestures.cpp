@@ -42,7 +42,7 @@ protected:
     // A graph of 100 points in the single view, where the mark tools work.
     std::unique_ptr<TfrmGraph> makeWindow()
     {
-        auto window = std::make_unique<TfrmGraph>(main);
+        auto window = std::make_unique<TfrmGraph>(main.Documents);
         PrepareGraph(*window->PESGraph1, 4, 50, -10, Start + 110 * Second, Start, 100);
         for (int p = 0; p < 100; ++p)
             for (int c = 0; c < 4; ++c) {
@@ -141,7 +141,7 @@ TEST_F(GraphGestureTest, NewMarksGoAboveTheMarksAChartCameWith)
              const QString file = dir.filePath(QStringLiteral("marked.ghf"));
              EXPECT_TRUE(StoreGraphFile(*source->PESGraph1, file));
              showFrame();
-             TfrmGraph* opened = OpenGraphFile(main, file);
+             TfrmGraph* opened = OpenGraphFile(main.Documents, file);
              if (opened) {
                  opened->chkSplit->setChecked(false);
                  opened->applySplit(false);

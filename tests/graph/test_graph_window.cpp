@@ -47,7 +47,7 @@ protected:
     std::unique_ptr<TfrmGraph> makeWindow(const QString& caption = QStringLiteral("Real-Time Graph"),
                                           GraphRole role = GraphRole::GraphFile)
     {
-        auto window = std::make_unique<TfrmGraph>(main, role);
+        auto window = std::make_unique<TfrmGraph>(main.Documents, role);
         window->setWindowTitle(caption);
         PrepareGraph(*window->PESGraph1, 4, 50, -10, Start + 110 * Second, Start, 100);
         window->show();
@@ -67,7 +67,7 @@ protected:
 
 TEST_F(GraphWindowTest, LayoutAndControls)
 {
-    TfrmGraph window(main);
+    TfrmGraph window(main.Documents);
     EXPECT_EQ(window.size(), QSize(1175, 612));
     EXPECT_EQ(window.ComboBox1->count(), 61);
     EXPECT_EQ(window.ComboBox2->itemText(60), QStringLiteral("60"));
@@ -371,7 +371,7 @@ TEST_F(GraphWindowTest, CloseQuestionsOfEachUse)
 
 TEST_F(GraphWindowTest, AnotherGraphClosingKeepsTheDataLoggersQuestion)
 {
-    ASSERT_TRUE(main.ShowDataLoggerGraph());
+    ASSERT_TRUE(main.DataLogger.ShowDataLoggerGraph());
     main.DataSetsUnsaved = true;   // fresh from the meter
     auto opened = makeWindow(QStringLiteral("/tmp/a.ghf"));
     EXPECT_TRUE(opened->close());
@@ -388,7 +388,7 @@ TEST_F(GraphWindowTest, ClosingTheMainWindowClosesNoChildWhenOneRefuses)
 {
     main.ControlPanel1Click();  // the front panel comes first in the window list
     ASSERT_TRUE(main.FrontPanel);
-    ASSERT_TRUE(main.ShowDataLoggerGraph());
+    ASSERT_TRUE(main.DataLogger.ShowDataLoggerGraph());
     main.DataSetsUnsaved = true;
     prompts.answers = {QMessageBox::Cancel};
     EXPECT_FALSE(main.close());
@@ -699,7 +699,7 @@ TEST_F(GraphWindowTest, OpenGraphFileMakesAWindowOnlyForGoodFiles)
     const QString good = dir.filePath(QStringLiteral("single.ghf"));
     ASSERT_TRUE(StoreGraphFile(*source->PESGraph1, good));
 
-    TfrmGraph* opened = OpenGraphFile(main, good);
+    TfrmGraph* opened = OpenGraphFile(main.Documents, good);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->windowTitle(), QDir::toNativeSeparators(QFileInfo(good).absoluteFilePath()));
     EXPECT_FALSE(opened->chkSplit->isChecked());
@@ -713,7 +713,7 @@ TEST_F(GraphWindowTest, OpenGraphFileMakesAWindowOnlyForGoodFiles)
     f.write(QByteArray("\xff\xff\xff\x7f", 4));
     f.close();
     prompts.messages.clear();
-    EXPECT_EQ(OpenGraphFile(main, bad), nullptr);
+    EXPECT_EQ(OpenGraphFile(main.Documents, bad), nullptr);
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].contains(QStringLiteral("bad.ghf")));
     EXPECT_EQ(main.MdiArea->subWindowList().size(), 1);

@@ -281,7 +281,7 @@ TEST(WindowLayout, WindowsFitTheirPlaceAndKeepTheirControlsApart)
     file.write(memory.build());
     file.close();
     prompts.fileNames.push_back(collection);
-    main.OpenCollection();
+    main.DataLogger.OpenCollection();
     QCoreApplication::processEvents();
     ASSERT_TRUE(main.DataLoggerGraph);
     auto* loggerFrame = qobject_cast<QMdiSubWindow*>(main.DataLoggerGraph->parentWidget());

@@ -162,7 +162,7 @@ TEST_F(MainLoad, LoadsListsDrawsAndGivesTheLinkBackThenSaveAndOpenShowTheSame)
     EXPECT_TRUE(window->Comm1.hasOnRxChar());
     EXPECT_FALSE(window->Comm2.Active());
     EXPECT_TRUE(window->MainTimer.isActive());
-    EXPECT_FALSE(window->DataLoggerLoading());
+    EXPECT_FALSE(window->DataLogger.DataLoggerLoading());
     EXPECT_FALSE(sim->downloading());
     window->Link.FrameSeen = false;
     EXPECT_TRUE(waitUntil([&] { return window->Link.FrameSeen; }));
@@ -219,12 +219,12 @@ TEST_F(MainLoad, RefusesWithoutALinkAndWhileTheMeterRecords)
 TEST_F(MainLoad, TheDataLoggerWindowStaysOpenWhileALoadRuns)
 {
     showWithTheSimulatorOnly();
-    TfrmGraph* graph = window->ShowDataLoggerGraph();
+    TfrmGraph* graph = window->DataLogger.ShowDataLoggerGraph();
     auto* frame = qobject_cast<QMdiSubWindow*>(graph->parentWidget());
     bool loading = false;
     bool closed = true;
     QTimer::singleShot(0, window.get(), [&] {
-        loading = window->DataLoggerLoading();
+        loading = window->DataLogger.DataLoggerLoading();
         closed = frame->close();
     });
     load();

@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         MainWindowFixture::SetUp();
-        main.Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        main.Printer->setOutputFormat(QPrinter::PdfFormat);
+        main.Printing.Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        main.Printing.Printer->setOutputFormat(QPrinter::PdfFormat);
     }
 };

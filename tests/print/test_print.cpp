@@ -87,7 +87,7 @@ protected:
             list->setRow(k, {"2026-03-04", "05:06:07", "1.0", "2.0", "3.0", "4.0"});
         activate(list);
         const QString pdf = dir.filePath(QLatin1String(name));
-        main.Printer->setOutputFileName(pdf);
+        main.Printing.Printer->setOutputFileName(pdf);
         prompts.printAnswers.push_back(true);
         main.btnPrintClick();
         return pdfPages(pdf);
@@ -112,7 +112,7 @@ TEST_F(PrintCommand, CancelledPrintDialogPrintsNothing)
     list->setRow(1, {"d", "t", "1.0", "2.0", "3.0", "4.0"});
     activate(list);
     const QString pdf = dir.filePath(QStringLiteral("none.pdf"));
-    main.Printer->setOutputFileName(pdf);
+    main.Printing.Printer->setOutputFileName(pdf);
     prompts.printAnswers.push_back(false);
     main.btnPrintClick();
     EXPECT_TRUE(prompts.printAnswers.empty()) << "the print dialog was asked";
@@ -121,7 +121,7 @@ TEST_F(PrintCommand, CancelledPrintDialogPrintsNothing)
 
 TEST_F(PrintCommand, GraphIsCustomisedWithoutItsFourPagesThenPrinted)
 {
-    auto* graph = new TfrmGraph(main);
+    auto* graph = new TfrmGraph(main.Documents);
     activate(graph);
     PESGraph& chart = *graph->PESGraph1;
     bool pagesDuringCustomize = true;
@@ -139,10 +139,10 @@ TEST_F(PrintCommand, GraphIsCustomisedWithoutItsFourPagesThenPrinted)
 
 TEST_F(PrintCommand, CancelInTheGraphOptionsCancelsThePrint)
 {
-    auto* graph = new TfrmGraph(main);
+    auto* graph = new TfrmGraph(main.Documents);
     activate(graph);
     const QString pdf = dir.filePath(QStringLiteral("cancelled.pdf"));
-    main.Printer->setOutputFileName(pdf);
+    main.Printing.Printer->setOutputFileName(pdf);
     prompts.dialogs.push_back([](QDialog&) { return int(QDialog::Rejected); });
     prompts.printAnswers.push_back(true);
     main.btnPrintClick();
@@ -164,7 +164,7 @@ TEST_F(PrintCommand, OtherWindowsPrintNothing)
 // A graph window of four channels over 100 seconds, titled "Kiln".
 TfrmGraph* kilnGraph(TfrmMain& main, double start)
 {
-    auto* graph = new TfrmGraph(main);
+    auto* graph = new TfrmGraph(main.Documents);
     PrepareGraph(*graph->PESGraph1, 4, 50, -10, start + 110.0 / 86400, start, 100);
     PESGraph& chart = *graph->PESGraph1;
     for (int p = 0; p < 100; ++p)
@@ -202,7 +202,7 @@ TEST_F(PrintCommand, GraphPrintsLikeTheWindowScaledToThePage)
     AppPaths::ScopedTemplateFolder noTemplate{templates.path()};
     auto* graph = kilnGraph(main, 46000.5);
     activate(graph);
-    main.Printer->setPageSize(QPageSize(QPageSize::A4));
+    main.Printing.Printer->setPageSize(QPageSize(QPageSize::A4));
 
     struct Case {
         const char* name;
@@ -212,8 +212,8 @@ TEST_F(PrintCommand, GraphPrintsLikeTheWindowScaledToThePage)
     const Case cases[] = {
         {"nothing chosen: landscape", [] {}, {842, 595}},
         {"A5 portrait chosen", [this] {
-             main.Printer->setPageSize(QPageSize(QPageSize::A5));
-             main.Printer->setPageOrientation(QPageLayout::Portrait);
+             main.Printing.Printer->setPageSize(QPageSize(QPageSize::A5));
+             main.Printing.Printer->setPageOrientation(QPageLayout::Portrait);
              prompts.printAnswers.push_back(true);
              main.PrinterSetup1Click();
          }, {420, 595}},
@@ -222,11 +222,11 @@ TEST_F(PrintCommand, GraphPrintsLikeTheWindowScaledToThePage)
         SCOPED_TRACE(c.name);
         c.setup();
         const QString pdf = dir.filePath(QStringLiteral("%1.pdf").arg(c.page.width()));
-        main.Printer->setOutputFileName(pdf);
+        main.Printing.Printer->setOutputFileName(pdf);
         prompts.dialogs.push_back([](QDialog&) { return int(QDialog::Accepted); });  // the customisation
         prompts.printAnswers.push_back(true);
         main.btnPrintClick();
-        EXPECT_EQ(main.Printer->pageLayout().orientation(), QPageLayout::Portrait) << "tables keep their paper";
+        EXPECT_EQ(main.Printing.Printer->pageLayout().orientation(), QPageLayout::Portrait) << "tables keep their paper";
 
         const PdfText::Page page = PdfText::read(pdf);
         EXPECT_NEAR(page.size.width(), c.page.width(), 2);
@@ -255,7 +255,7 @@ TEST_F(PrintCommand, GraphPrintsOnWhitePaperWithAFooterOrAsOnTheScreen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString pdf = dir.filePath(QStringLiteral("paper%1.pdf").arg(c.colors));
-        main.Printer->setOutputFileName(pdf);
+        main.Printing.Printer->setOutputFileName(pdf);
         bool paperPageFirst = false;
         prompts.dialogs.push_back([&](QDialog& dialog) {
             auto* pages = dialog.findChild<QTabWidget*>();

@@ -21,7 +21,7 @@ protected:
             table.append(row);
         activate(new TfrmList(std::move(table)));
         const QString pdf = dir.filePath(QStringLiteral("table.pdf"));
-        main.Printer->setOutputFileName(pdf);
+        main.Printing.Printer->setOutputFileName(pdf);
         prompts.printAnswers.push_back(true);
         main.btnPrintClick();
         return PdfText::lines(PdfText::read(pdf));

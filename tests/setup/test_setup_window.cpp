@@ -26,8 +26,8 @@ TEST(SetupWindow, HiddenItemOpensOneWindowWithTheControlsAndTexts)
     EXPECT_EQ(main.Controls.Setup1->text(), QStringLiteral("&Setup"));
 
     main.Controls.Setup1->trigger();
-    ASSERT_TRUE(main.frmSetup);
-    TfrmSetup& w = *main.frmSetup;
+    ASSERT_TRUE(main.SetupWindow.frmSetup);
+    TfrmSetup& w = *main.SetupWindow.frmSetup;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Data Logger Setup"));
     EXPECT_EQ(w.Button1->text(), QStringLiteral("Adjust Meter Time To Computer Time"));
     EXPECT_EQ(w.Button2->text(), QStringLiteral("Adjust Meter Recording Interval "));
@@ -57,9 +57,9 @@ TEST(SetupWindow, HiddenItemOpensOneWindowWithTheControlsAndTexts)
         EXPECT_TRUE(w.findChild<QLineEdit*>(QStringLiteral("edt%1").arg(i))) << i;
 
     // Shown texts follow the setup's.
-    main.Setup->display.lblDataSets = QStringLiteral("7");
-    main.Setup->display.parameters[11] = QStringLiteral("AB");
-    main.Setup->displayChanged();
+    main.SetupWindow.Setup->display.lblDataSets = QStringLiteral("7");
+    main.SetupWindow.Setup->display.parameters[11] = QStringLiteral("AB");
+    main.SetupWindow.Setup->displayChanged();
     EXPECT_EQ(w.lblDataSets->text(), QStringLiteral("7"));
     EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("edt43"))->text(), QStringLiteral("AB"));
 
@@ -68,7 +68,7 @@ TEST(SetupWindow, HiddenItemOpensOneWindowWithTheControlsAndTexts)
     ASSERT_TRUE(frame);
     frame->showMinimized();
     main.Controls.Setup1->trigger();
-    EXPECT_EQ(main.frmSetup.data(), &w);
+    EXPECT_EQ(main.SetupWindow.frmSetup.data(), &w);
     EXPECT_FALSE(frame->isMinimized());
     const auto windows = main.MdiArea->subWindowList();
     EXPECT_EQ(std::count_if(windows.begin(), windows.end(),
@@ -76,13 +76,13 @@ TEST(SetupWindow, HiddenItemOpensOneWindowWithTheControlsAndTexts)
               1);
 
     // Closing frees it and clears the reference; the commands' state stays.
-    main.Setup->ReplyTimeout = 1000;
+    main.SetupWindow.Setup->ReplyTimeout = 1000;
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(main.frmSetup);
+    EXPECT_FALSE(main.SetupWindow.frmSetup);
     main.Controls.Setup1->trigger();
-    ASSERT_TRUE(main.frmSetup);
-    EXPECT_EQ(main.Setup->ReplyTimeout, 1000);
+    ASSERT_TRUE(main.SetupWindow.frmSetup);
+    EXPECT_EQ(main.SetupWindow.Setup->ReplyTimeout, 1000);
 }
 
 TEST(SetupWindow, StatusChangesKeepTypedParametersAndANewWindowStartsWithoutOldReadings)
@@ -91,29 +91,29 @@ TEST(SetupWindow, StatusChangesKeepTypedParametersAndANewWindowStartsWithoutOldR
     ScopedPrompts answering(prompts);
     TfrmMain main;
     main.Controls.Setup1->trigger();
-    ASSERT_TRUE(main.frmSetup);
-    MeterSetup::Display& d = main.Setup->display;
+    ASSERT_TRUE(main.SetupWindow.frmSetup);
+    MeterSetup::Display& d = main.SetupWindow.Setup->display;
     d.lblFirmwareVersion = QStringLiteral("12");
     d.lblDataSets = QStringLiteral("3");
     d.parameters.fill(QStringLiteral("20"));
-    main.Setup->displayChanged();
+    main.SetupWindow.Setup->displayChanged();
 
-    auto* edt35 = main.frmSetup->findChild<QLineEdit*>(QStringLiteral("edt35"));
+    auto* edt35 = main.SetupWindow.frmSetup->findChild<QLineEdit*>(QStringLiteral("edt35"));
     edt35->setText(QStringLiteral("7F"));
     // Status labels change as an operation runs and ends.
     for (const char* status : {"", "fail"}) {
         d.lblerase = QLatin1String(status);
-        main.Setup->displayChanged();
+        main.SetupWindow.Setup->displayChanged();
         EXPECT_EQ(edt35->text(), QStringLiteral("7F")) << "what the user typed stays";
     }
-    EXPECT_EQ(main.frmSetup->lblerase->text(), QStringLiteral("fail"));
+    EXPECT_EQ(main.SetupWindow.frmSetup->lblerase->text(), QStringLiteral("fail"));
 
-    auto* frame = qobject_cast<QMdiSubWindow*>(main.frmSetup->parentWidget());
+    auto* frame = qobject_cast<QMdiSubWindow*>(main.SetupWindow.frmSetup->parentWidget());
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main.Controls.Setup1->trigger();
-    ASSERT_TRUE(main.frmSetup);
-    TfrmSetup& again = *main.frmSetup;
+    ASSERT_TRUE(main.SetupWindow.frmSetup);
+    TfrmSetup& again = *main.SetupWindow.frmSetup;
     for (const QLabel* info : {again.lblFirmwareVersion, again.lblMeterTime, again.lblInt, again.lblDataSets,
                                again.lblMemoryAvailable})
         EXPECT_TRUE(info->text().isEmpty()) << info->objectName().toStdString();

@@ -7,5 +7,5 @@
 
 inline GraphHost& host(TfrmMain& main)
 {
-    return main;
+    return main.Documents;
 }

@@ -20,9 +20,8 @@
 #include "panel/UPanel.h"
 #include "graph/UGraph.h"
 #include "realtime/RealTimeRecorder.h"
-#include "logger/ErrorDialogUser.h"
-#include "app/MainLoadWiring.h"
-#include "setup/MeterSetup.h"
+#include "logger/TableGraph.h"
+#include "logger/UList.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -65,7 +65,7 @@ TfrmMain::TfrmMain(TfrmAbout* splashScreen, QWidget* parent)
     FrontPanelLink = std::make_unique<MeterPanelLink>(Link);
 
     FormCreate();
-    RealTime = std::make_unique<RealTimeRecorder>(*this, Session);
+    RealTime = std::make_unique<RealTimeRecorder>(Documents, Session);
     subscribeToLink();
     connect(&Session, &RealTimeSession::runStarted, this, [this] { showRecording(true); });
     connect(&Session, &RealTimeSession::runStopped, this, [this] { showRecording(false); });
@@ -88,12 +88,6 @@ TfrmMain::TfrmMain(TfrmAbout* splashScreen, QWidget* parent)
         AlarmDesk::Program{Alarms, Session, *RealTime, DocumentFolder, LastFrame},
         AlarmDesk::Views{*this, *statusBar(), *Controls.StatusAlarm, *Controls.StatusSchedule, FrontPanel,
                          [this](const QString& text, const QString& file) { Controls.FileMessage->show(text, file); }});
-
-    DataLoggerLink = makeMainLoggerLink(*this);
-    DataLoggerDataSets = makeMainDataSets(*this);
-    DataLoggerUser = std::make_unique<ErrorDialogUser>();
-    DataLoggerLoad = std::make_unique<LoadCommand>(*DataLoggerLink, *DataLoggerDataSets, *DataLoggerUser,
-                                                   makeMainLoadHooks(*this));
 }
 
 TfrmMain::~TfrmMain()
@@ -201,6 +195,14 @@ QWidget* TfrmMain::activeChild() const
     return sub ? sub->widget() : nullptr;
 }
 
+void TfrmMain::childActivated(QMdiSubWindow* window)
+{
+    if (!window || !btnOutputToGraph)
+        return;
+    // Only a table can be graphed; the other children (graphs, the panel) turn it off.
+    btnOutputToGraph->setEnabled(qobject_cast<TfrmList*>(window->widget()) != nullptr);
+}
+
 bool TfrmMain::closeChildren()
 {
     // Every child is asked before any closes: one that refuses keeps them all.
@@ -257,13 +259,14 @@ void TfrmMain::Exit1Click()
     close();
 }
 
-void TfrmMain::PrinterSetup1Click()
-{
-    if (!Printer)
-        Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (Prompts::current().pageSetupDialog(*Printer))
-        PrinterChosen = true;
-}
+// ---- Menu items whose work a desk does ------------------------------------------------
+void TfrmMain::Open1Click() { Documents.Open1Click(); }
+void TfrmMain::Save1Click() { Documents.SaveChild(activeChild()); }
+void TfrmMain::btnPrintClick() { Printing.btnPrintClick(activeChild()); }
+void TfrmMain::PrinterSetup1Click() { Printing.PrinterSetup1Click(); }
+void TfrmMain::LoadData1Click() { DataLogger.LoadData1Click(); }
+void TfrmMain::Setup1Click() { SetupWindow.Setup1Click(); }
+void TfrmMain::btnOutputToGraphClick() { OutputTableToGraph(activeChild(), *this, Documents, this); }
 
 void TfrmMain::Contents1Click()
 {
@@ -353,16 +356,6 @@ void TfrmMain::takeSample(TDateTime tickTime, const std::array<float, 4>& readin
 {
     if (AlarmsAndSchedule)
         AlarmsAndSchedule->takeSample(tickTime, readings);
-}
-
-void TfrmMain::LoadData1Click()
-{
-    DataLoggerLoad->LoadData1Click();
-}
-
-bool TfrmMain::DataLoggerLoading() const
-{
-    return DataLoggerLoad && DataLoggerLoad->running();
 }
 // ---- Front panel -------------------------------------------------------------------
 

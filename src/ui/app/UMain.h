@@ -6,13 +6,17 @@
 #include "app/DateTime.h"
 #include "app/MainControls.h"
 #include "app/Settings.h"
-#include "graph/GraphHost.h"
+#include "files/DocumentDesk.h"
 #include "link/MeterLink.h"
+#include "logger/DataLoggerDesk.h"
 #include "logger/DataSetModel.h"
+#include "mdi/ChildWindows.h"
 #include "panel/MaxMinBlink.h"
+#include "print/PrintDesk.h"
 #include "realtime/RealTimeSession.h"
 #include "realtime/RunSchedule.h"
 #include "session/MeterSession.h"
+#include "setup/SetupDesk.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -30,7 +34,6 @@ class QComboBox;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
-class QPrinter;
 class PESGraph;
 class QToolBar;
 class QToolButton;
@@ -43,17 +46,11 @@ class TfrmList;
 class TfrmPanel;
 class PanelLink;
 struct LiveFrame;
-class LoggerLink;
-class DataSetParser;
-class LoadUser;
-class LoadCommand;
-class MeterSetup;
-class TfrmSetup;
 class MeterControls;
 class LinkStatusView;
 class PortListCombo;
 
-class TfrmMain : public QMainWindow, public GraphHost {
+class TfrmMain : public QMainWindow, public ChildWindows {
     Q_OBJECT
 public:
     // `splash` is closed once the window has been shown for the first time.
@@ -92,14 +89,6 @@ public:
     // The latest frame, whose readings, "OL" marks and unit the alarms judge.
     LiveFrame LastFrame;
 
-    // Data logger (its data sets are Meter's).
-    // The Load command and what it works through; a load may be running
-    // while messages are processed, so the DataLogger window asks first.
-    std::unique_ptr<LoggerLink> DataLoggerLink;
-    std::unique_ptr<DataSetParser> DataLoggerDataSets;
-    std::unique_ptr<LoadUser> DataLoggerUser;
-    std::unique_ptr<LoadCommand> DataLoggerLoad;
-    bool DataLoggerLoading() const;
 
     // ---- Controls ------------------------------------------------------------
     QMdiArea* MdiArea = nullptr;
@@ -124,7 +113,6 @@ public:
     // until the link is attached).
     std::unique_ptr<PanelLink> FrontPanelLink;
     void MaxMinTimerTimer();
-    std::unique_ptr<QPrinter> Printer;    // the printer chosen by Printer Setup
 
     // ---- Meter link --------------------------------------------------------------
     // The ports, the connection state (Connected, InReceive, InMainTimer,
@@ -133,11 +121,15 @@ public:
     TComPort& Comm2 = Link.Comm2;
     int& MeterModel = Link.MeterModel;    // 612 or 618; written as LastConnectedModel on closing
 
-    // ---- Meter setup (MainSetup.cpp) -----------------------------------------
-    // The setup window while it is open, and its commands, whose frame and
-    // reply time-out keep their changes for the rest of the run.
-    QPointer<TfrmSetup> frmSetup;
-    std::unique_ptr<MeterSetup> Setup;
+    // ---- The desks the menus route to -------------------------------------------
+    // Declared after what they work with. Documents answers the graph windows;
+    // it reaches DataLogger, declared after it, only once both are made.
+    DocumentDesk Documents{{*this, *this, Settings, DocumentFolder, Session, DataLogger, DataSetsUnsaved,
+                            RealTimeGraph, DataLoggerGraph}};
+    DataLoggerDesk DataLogger{{*this, Documents, *this, Link, MainTimer, DataSets, DataSetsUnsaved, MeterModel,
+                               DocumentFolder, DataLoggerGraph}};
+    PrintDesk Printing;
+    SetupDesk SetupWindow{*this, Link, MainTimer};
 
 
     // How the link shows itself in this window (UMainLink.cpp): the status
@@ -168,51 +160,11 @@ public:
     void About1Click();
     void btnOutputToGraphClick();
 
-    // ---- Data sets (MainDataSets.cpp) -----------------------------------
-    // Parses DataSets.RawImage by the current MeterModel; on success lists the
-    // data sets in the DataLogger window. Returns a LoadResult code.
-    int ParseImage();
-    // Writes the first `count` bytes of DataSets.RawImage to the scratch file;
-    // a failure is shown to the user and gives false.
-    bool WriteScratchFile(int count);
-    // "Fixed the error ": keeps the data sets before the bad one of the last
-    // parse, as if only they had been loaded (the Load command marks them
-    // unsaved). Returns a LoadResult code.
-    int KeepGoodDataSets();
-    // False when the collection file was not written.
-    bool SaveCollection();
-    void OpenCollection();
-    // Names the collection file the DataLogger window shows in its caption (none: plain "DataLogger").
-    void nameDataLoggerWindow(const QString& collectionFile);
-    // Creates the DataLogger window (DataLoggerWindow.cpp), or shows
-    // the one that exists in its normal state; sets DataLoggerGraph.
-    TfrmGraph* ShowDataLoggerGraph();
-    // Lists the model's data sets in the DataLogger window's grid.
-    void FillDataSetsGrid();
-    // Draws the data set of the grid's selected row.
-    void Grid2Click();
-    // Draws data set k (from 0) of the model in the DataLogger window.
-    void DrawDataSet(int k);
-    // Reads a collection file into the model; false (after telling the user)
-    // when the file cannot be read or holds no valid data sets.
-    bool OpenCollectionFile(const QString& path);
-
-    // ---- Save and Open (MainOpenSave.cpp) ------------------------------
-    // Reads a TAB- or comma-separated text file into a new table window.
-    TfrmList* OpenTextFile(const QString& path, QChar separator);
-    // Reads a graph file into a new graph window; null when it cannot be read.
-    TfrmGraph* OpenGraphFile(const QString& path);
-    // Where the file dialogs start.
-    QString dialogFolder() const;
-
     // Adds a child window to the frame and returns its frame window.
     QMdiSubWindow* addChild(QWidget* child) override;
     // The widget of the active child window, or null.
-    QWidget* activeChild() const;
-
-signals:
-    // Data set k is drawn in the DataLogger window.
-    void dataSetDrawn(int k);
+    QWidget* activeChild() const override;
+    QMdiArea& childArea() const override { return *MdiArea; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -236,34 +188,11 @@ private:
     // Run and Stop, tool buttons and menu items, follow the recording.
     void showRecording(bool running);
 
-    // GraphHost: what the graph windows share and ask of the program (app/MainGraphHost.cpp).
-    CursorTool cursorTool() const override { return CursorMode; }
-    void setCursorTool(CursorTool tool) override { CursorMode = tool; }
-    int annotationColor() const override { return Settings.AnnoColor; }
-    void setAnnotationColor(int color) override { Settings.AnnoColor = color; }
-    int annotationCount() const override { return AnnotationCount; }
-    void setAnnotationCount(int count) override { AnnotationCount = count; }
-    bool saveGraph(PESGraph& chart) override;
-    bool graphMayClose(TfrmGraph& graph) override;
-    void graphClosing(TfrmGraph& graph) override;
-
-    // Graph marks, shared by all graph windows.
-    int AnnotationCount = 3;
-    CursorTool CursorMode = CursorTool::Normal;
-    // The file type last chosen in the graph save dialog, counted from 1.
-    int SaveDialog1FilterIndex = 1;
-
     // Used only by the main window's own parts.
     // Creates the panel at the top-left corner of the frame and keeps it in FrontPanel.
     void createFrontPanel();
     // The panel and the real-time graph's places at start-up.
     std::unique_ptr<StartupLayout> Layout;
-    bool PrinterChosen = false;           // the user accepted Printer Setup
-    // Saves the graph or table window `child` as Save does; false when nothing
-    // was written (dialog cancelled, write failed).
-    bool SaveChild(QWidget* child);
-    void printGraph(PESGraph& chart);
-    void OpenSingleFile();
 
     QPointer<TfrmAbout> splash;
     bool shownOnce = false;

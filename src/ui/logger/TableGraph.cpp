@@ -1,5 +1,5 @@
-// "Output Tabular to graph": the active table window becomes a new graph window.
-#include "app/UMain.h"
+// "Output Tabular to graph": a table window's rows become a new graph window.
+#include "logger/TableGraph.h"
 
 #include "prompts/Prompts.h"
 #include "app/Regional.h"
@@ -11,10 +11,12 @@
 #include "graph/UGraphStatistics.h"
 #include "logger/TableToGraph.h"
 #include "logger/UList.h"
+#include "mdi/ChildWindows.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -31,9 +33,9 @@ std::optional<TDateTime> rowTime(const TfrmList& list, int row)
 
 } // namespace
 
-void TfrmMain::btnOutputToGraphClick()
+void OutputTableToGraph(QWidget* child, ChildWindows& children, GraphHost& graphs, QWidget* progressParent)
 {
-    QPointer<TfrmList> list = qobject_cast<TfrmList*>(activeChild());
+    QPointer<TfrmList> list = qobject_cast<TfrmList*>(child);
     if (!list)
         return;
     if (list->cell(1, 1).isEmpty()) {
@@ -41,9 +43,9 @@ void TfrmMain::btnOutputToGraphClick()
         return;
     }
     const int rows = list->dataRowCount();
-    QPointer<TfrmGraph> graph = new TfrmGraph(*this, GraphRole::TableGraph);
+    QPointer<TfrmGraph> graph = new TfrmGraph(graphs, GraphRole::TableGraph);
     graph->setWindowTitle(list->windowTitle());
-    QMdiSubWindow* sub = addChild(graph);
+    QMdiSubWindow* sub = children.addChild(graph);
     sub->show();
     graph->openAtDesignedSize();
 
@@ -62,7 +64,7 @@ void TfrmMain::btnOutputToGraphClick()
     std::vector<double> xs(4 * size_t(rows), 0.0);
     std::vector<float> ys(4 * size_t(rows), TableToGraph::NoDataValue);
     {
-        const auto progress = TfrmScope::graphingDialog(rows, this);
+        const auto progress = TfrmScope::graphingDialog(rows, progressParent);
         progress->show();
         TableToGraph::RowReader reader;
         TimeSlice slice;

@@ -1,24 +1,31 @@
-// The main window's Print command: a table window as lines of text, a graph
-// window through its chart's customisation and print dialogs.
-#include "app/UMain.h"
+// Print and Printer Setup for the table and graph windows.
+#include "print/PrintDesk.h"
 
-#include "prompts/Prompts.h"
 #include "chart/ChartTypes.h"
 #include "chart/PESGraph.h"
 #include "graph/UGraph.h"
 #include "logger/UList.h"
 #include "print/TablePrintout.h"
+#include "prompts/Prompts.h"
 
-#include <QPrinter>
-
-void TfrmMain::btnPrintClick()
+QPrinter& PrintDesk::printer()
 {
-    QWidget* child = activeChild();
+    if (!Printer)
+        Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *Printer;
+}
+
+void PrintDesk::PrinterSetup1Click()
+{
+    if (Prompts::current().pageSetupDialog(printer()))
+        PrinterChosen = true;
+}
+
+void PrintDesk::btnPrintClick(QWidget* child)
+{
     if (auto* list = qobject_cast<TfrmList*>(child)) {
         // The printer chosen by Printer Setup, or the default one.
-        if (!Printer)
-            Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (!Prompts::current().printDialog(*Printer))
+        if (!Prompts::current().printDialog(printer()))
             return;
         if (TablePrintout::print(*Printer, list->model()) == 0)
             Prompts::current().information(QStringLiteral("Could not print on %1.").arg(Printer->printerName()));
@@ -47,16 +54,15 @@ void TfrmMain::btnPrintClick()
 
 // The graph goes to the printer and paper chosen in Printer Setup; until the
 // user chose there, it prints in the chart's own orientation (landscape).
-void TfrmMain::printGraph(PESGraph& chart)
+void PrintDesk::printGraph(PESGraph& chart)
 {
-    if (!Printer)
-        Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrinter& p = printer();
     if (PrinterChosen) {
-        chart.printWithDialog(*Printer);
+        chart.printWithDialog(p);
         return;
     }
-    const QPageLayout::Orientation tableOrientation = Printer->pageLayout().orientation();
-    Printer->setPageOrientation(chart.DefOrientation() == sgPortrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-    chart.printWithDialog(*Printer);
-    Printer->setPageOrientation(tableOrientation);
+    const QPageLayout::Orientation tableOrientation = p.pageLayout().orientation();
+    p.setPageOrientation(chart.DefOrientation() == sgPortrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    chart.printWithDialog(p);
+    p.setPageOrientation(tableOrientation);
 }

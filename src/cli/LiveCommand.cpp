@@ -12,6 +12,7 @@
 
 #include "app/AppPaths.h"
 #include "app/Clock.h"
+#include "app/DateTime.h"
 #include "live/LiveAlarms.h"
 #include "live/LiveSample.h"
 #include "live/ScheduleOptions.h"
@@ -97,7 +98,7 @@ QString extremeText(float value, TDateTime time)
 {
     if (GraphStatistics::isOverRange(value))
         return QStringLiteral("OL");
-    return QString::number(double(value), 'f', 1) + QLatin1Char('@') + timeText(momentOf(time));
+    return QString::number(double(value), 'f', 1) + QLatin1Char('@') + DateTime::isoText(time);
 }
 
 QString averageText(const GraphStatistics::Average& average)
@@ -265,7 +266,7 @@ int runLive(const QCommandLineParser& parser)
         if (outputError)
             return;
         const std::optional<LiveFrame>& frame = connection.lastFrame();
-        if (!frame || !schedule.takesSampleAt(DateTime::toQDateTime(tickTime)))
+        if (!frame || !schedule.takesSampleAt(DateTime::momentOf(tickTime)))
             return;
         const LiveSample sample = makeSample(tickTime, *frame);
         // Into the recovery file first: every sample printed survives a kill.
@@ -287,14 +288,14 @@ int runLive(const QCommandLineParser& parser)
     });
     schedule.begin();
     if (schedule.state() == RunSchedule::State::Waiting)
-        note(QStringLiteral("waiting until %1 to start").arg(timeText(*schedule.plan().startAt)));
+        note(QStringLiteral("waiting until %1 to start").arg(DateTime::isoText(*schedule.plan().startAt)));
     // The options were read before the meter answered: an end that has passed
     // since then ends the run here, as the loop would never hear of it.
     const bool endedAtOnce = schedule.state() == RunSchedule::State::Ended;
     if (endedAtOnce) {
         const auto end = schedule.endsAt();
         error(QStringLiteral("the run's end, %1, had passed when the meter answered; no sample was taken")
-                  .arg(end && end->isValid() ? timeText(*end) : QStringLiteral("a moment no clock can tell")));
+                  .arg(end && end->isValid() ? DateTime::isoText(*end) : QStringLiteral("a moment no clock can tell")));
     }
     if (outputError == 0 && !endedAtOnce)
         loop.exec();

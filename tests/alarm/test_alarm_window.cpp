@@ -29,43 +29,47 @@ struct Step {
     std::uint8_t ol = 0;
 };
 
+// One run: the limits chosen, the readings sampled, and what the user sees.
+struct RunCase {
+    const char* name;
+    std::vector<AlarmChoice> limits;
+    int delay;
+    std::vector<Step> steps;            // one sample each, at one a second
+    std::vector<ExpectedMark> marks;
+    const char* statusAtEnd;            // "" when no channel is in alarm
+    unsigned panelChannelsAtEnd;
+};
+
+const RunCase RunCases[] = {
+    {"AHighAlarmAndItsEndPastTheHysteresis",
+     {{0, 26.0, std::nullopt}}, 0,
+     {{{25.0f, 20, 20, 20}}, {{26.4f, 20, 20, 20}}, {{25.6f, 20, 20, 20}}, {{25.4f, 20, 20, 20}}},
+     {{2, 0, true, "T1 above 26.0"}, {4, 0, false, ""}},
+     "", 0},
+    {"AFreezerTooWarmAndAnUnpluggedProbeStayOn",
+     {{1, std::nullopt, -18.0}, {3, 30.0, 10.0}}, 0,
+     {{{20, -17.0f, 20, 20}}, {{20, -17.0f, 20, 20}, 0b1000}, {{20, -19.0f, 20, 20}, 0b1000}},
+     {{2, 3, true, "T4 no reading"}, {3, 1, true, "T2 below -18.0"}},
+     "Alarm: T4 no reading, T2 below -18.0 °C", 0b1010},
+    {"ASpikeOfOneSampleIsNoAlarmWithADelayOfOne",
+     {{0, 26.0, std::nullopt}}, 1,
+     {{{27.0f, 20, 20, 20}}, {{25.0f, 20, 20, 20}}, {{27.0f, 20, 20, 20}}, {{27.0f, 20, 20, 20}}},
+     {{4, 0, true, "T1 above 26.0"}},
+     "Alarm: T1 above 26.0 °C", 0b0001},
+    {"AChannelWithoutLimitsRaisesNothing",
+     {{0, 26.0, std::nullopt}}, 0,
+     {{{20, 99.0f, 20, 20}, 0b0100}},
+     {}, "", 0},
+};
+
 } // namespace
 
-TEST_F(AlarmWindowTest, RunSamplesBecomeMarksStatusAndPanelFrame)
+class AlarmWindowRun : public AlarmWindowTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(AlarmWindowRun, SamplesBecomeMarksStatusAndPanelFrame)
 {
-    struct Case {
-        const char* name;
-        std::vector<AlarmChoice> limits;
-        int delay;
-        std::vector<Step> steps;            // one sample each, at one a second
-        std::vector<ExpectedMark> marks;
-        const char* statusAtEnd;            // "" when no channel is in alarm
-        unsigned panelChannelsAtEnd;
-    };
-    const Case cases[] = {
-        {"a high alarm and its end past the hysteresis",
-         {{0, 26.0, std::nullopt}}, 0,
-         {{{25.0f, 20, 20, 20}}, {{26.4f, 20, 20, 20}}, {{25.6f, 20, 20, 20}}, {{25.4f, 20, 20, 20}}},
-         {{2, 0, true, "T1 above 26.0"}, {4, 0, false, ""}},
-         "", 0},
-        {"a freezer too warm and an unplugged probe stay on",
-         {{1, std::nullopt, -18.0}, {3, 30.0, 10.0}}, 0,
-         {{{20, -17.0f, 20, 20}}, {{20, -17.0f, 20, 20}, 0b1000}, {{20, -19.0f, 20, 20}, 0b1000}},
-         {{2, 3, true, "T4 no reading"}, {3, 1, true, "T2 below -18.0"}},
-         "Alarm: T4 no reading, T2 below -18.0 °C", 0b1010},
-        {"a spike of one sample is no alarm with a delay of one",
-         {{0, 26.0, std::nullopt}}, 1,
-         {{{27.0f, 20, 20, 20}}, {{25.0f, 20, 20, 20}}, {{27.0f, 20, 20, 20}}, {{27.0f, 20, 20, 20}}},
-         {{4, 0, true, "T1 above 26.0"}},
-         "Alarm: T1 above 26.0 °C", 0b0001},
-        {"a channel without limits raises nothing",
-         {{0, 26.0, std::nullopt}}, 0,
-         {{{20, 99.0f, 20, 20}, 0b0100}},
-         {}, "", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
+    const RunCase& c = GetParam();
+    {
         ASSERT_EQ(chooseAlarms(c.limits, 0.5, c.delay), QDialog::Accepted);
         setReadings(20, 20, 20, 20);
         startRun(100, 1);
@@ -90,9 +94,11 @@ TEST_F(AlarmWindowTest, RunSamplesBecomeMarksStatusAndPanelFrame)
             EXPECT_EQ(main->Controls.StatusAlarm->text(), QString::fromUtf8(c.statusAtEnd));
         EXPECT_EQ(main->FrontPanel->pnlAlarmFrame->channels(), c.panelChannelsAtEnd);
         EXPECT_EQ(main->FrontPanel->pnlAlarmFrame->isVisibleTo(main->FrontPanel), c.panelChannelsAtEnd != 0);
-        TearDown();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, AlarmWindowRun, ::testing::ValuesIn(RunCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlarmWindowTest, EachBeginningAndEndIsNotifiedAndEachBeginningSounds)
 {

@@ -15,8 +15,9 @@ TEST(DateTime, KnownDayCounts)
     EXPECT_DOUBLE_EQ(DateTime::fromQDateTime(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
     EXPECT_DOUBLE_EQ(DateTime::fromQDateTime(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5);
     const QDateTime t(QDate(2026, 12, 10), QTime(13, 45, 30, 250));
-    EXPECT_EQ(DateTime::toQDateTime(DateTime::fromQDateTime(t)), t);
-    EXPECT_FALSE(DateTime::toQDateTime(std::numeric_limits<double>::quiet_NaN()).isValid());
+    const DateTime::WallClock wall = DateTime::wallClock(DateTime::fromQDateTime(t));
+    EXPECT_EQ(QDateTime(wall.date, wall.time), t);
+    EXPECT_FALSE(DateTime::wallClock(std::numeric_limits<double>::quiet_NaN()).isValid());
 }
 
 TEST(Regional, FixedNotation)

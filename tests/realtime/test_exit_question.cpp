@@ -6,20 +6,22 @@
 #include <QCoreApplication>
 #include <QToolButton>
 
-TEST_F(RealTimeTest, ExitAsksToSaveOnlyWhatIsUnsaved)
+namespace {
+
+struct ExitCase {
+    const char* name;
+    bool clearedWithNo;   // "Clear" pressed and its question answered No
+    bool exitAsks;
+};
+
+} // namespace
+
+class ExitQuestion : public RealTimeTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitQuestion, AsksToSaveOnlyWhatIsUnsaved)
 {
-    const struct {
-        const char* name;
-        bool clearedWithNo;   // "Clear" pressed and its question answered No
-        bool exitAsks;
-    } cases[] = {
-        {"a stopped run", false, true},
-        {"a stopped run, cleared", true, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (!main)
-            SetUp();   // a fresh program for each case
+    const ExitCase& c = GetParam();
+    {
         startRun(100, 1);
         driver.ticks(3);
         main->btnStopClick();
@@ -38,3 +40,8 @@ TEST_F(RealTimeTest, ExitAsksToSaveOnlyWhatIsUnsaved)
         main.reset();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, ExitQuestion,
+                         ::testing::Values(ExitCase{"AStoppedRun", false, true},
+                                           ExitCase{"AStoppedRunCleared", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });

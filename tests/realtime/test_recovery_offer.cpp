@@ -7,7 +7,6 @@
 #include "realtime/LeftOverRuns.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QToolButton>
 #include <functional>
@@ -128,29 +127,31 @@ TEST_F(RealTimeTest, ALeftBehindRunIsOfferedAtTheNextStart)
     }
 }
 
-TEST_F(RealTimeTest, UnsavedSamplesKeepTheirRecoveryFileWhenTheWindowsGoWithoutAsking)
-{
-    // As when the program is ended by the session or a signal: no close question.
-    struct Ending {
-        const char* what;
-        std::function<void()> end;
-    };
-    const Ending endings[] = {
-        {"the real-time window destroyed", [this] { delete graph().parentWidget(); }},
-        {"the main window destroyed", [this] { main.reset(); }},
-    };
-    for (const Ending& e : endings) {
-        SCOPED_TRACE(e.what);
-        SetUp();  // a main window of its own for each ending
+// Unsaved samples keep their recovery file when the windows go without
+// asking, as when the program is ended by the session or a signal: no close question.
+class UnsavedSamplesKeepTheirFile : public RealTimeTest {
+protected:
+    void endedBy(const std::function<void()>& end)
+    {
         startRun(100, 1);
         driver.ticks(5);
         const QString file = recoveryFile();
-        e.end();
+        end();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const auto run = RealTimeRecovery::read(file);
         ASSERT_TRUE(run);
         EXPECT_EQ(run->samples.size(), 5u);
     }
+};
+
+TEST_F(UnsavedSamplesKeepTheirFile, WhenTheRealTimeWindowIsDestroyed)
+{
+    endedBy([this] { delete graph().parentWidget(); });
+}
+
+TEST_F(UnsavedSamplesKeepTheirFile, WhenTheMainWindowIsDestroyed)
+{
+    endedBy([this] { main.reset(); });
 }
 
 TEST_F(RealTimeTest, EveryRunLeftBehindIsOfferedNewestFirstWithItsStartEndAndCount)
@@ -202,27 +203,35 @@ TEST_F(RealTimeTest, EveryRunLeftBehindIsOfferedNewestFirstWithItsStartEndAndCou
     EXPECT_EQ(RealTimeRecovery::leftOverRuns(folder).size(), 3u) << "offered again at the next start";
 }
 
-TEST_F(RealTimeTest, EachRunLeftBehindIsOpenedDiscardedOrKeptOnItsOwn)
+namespace {
+
+using B = QMessageBox::StandardButton;
+
+// Two runs left behind, and the answers to their offers.
+struct EachRunCase {
+    const char* name;
+    std::deque<B> answers;
+    bool newerKept, olderKept;
+    int shown;   // samples in the real-time graph
+};
+
+const EachRunCase EachRunCases[] = {
+    {"YesOpensTheNewestCancelKeepsTheOlder", {B::Yes, B::Cancel}, true, true, 5},
+    {"NoAsksBeforeItDiscards", {B::No, B::Yes, B::No, B::No}, false, true, 0},
+    // The run opened first is offered for saving before the next one takes the graph.
+    {"YesToBoth", {B::Yes, B::Yes, B::No}, false, true, 3},
+    {"YesToBothTheFirstOnesQuestionCancelled", {B::Yes, B::Yes, B::Cancel}, true, true, 5},
+};
+
+} // namespace
+
+class EachRunLeftBehind : public RealTimeTest, public ::testing::WithParamInterface<EachRunCase> {};
+
+TEST_P(EachRunLeftBehind, IsOpenedDiscardedOrKeptOnItsOwn)
 {
-    using B = QMessageBox::StandardButton;
-    struct Case {
-        const char* name;
-        std::deque<B> answers;
-        bool newerKept, olderKept;
-        int shown;   // samples in the real-time graph
-    };
-    const Case cases[] = {
-        {"Yes opens the newest, Cancel keeps the older", {B::Yes, B::Cancel}, true, true, 5},
-        {"No asks before it discards", {B::No, B::Yes, B::No, B::No}, false, true, 0},
-        // The run opened first is offered for saving before the next one takes the graph.
-        {"Yes to both", {B::Yes, B::Yes, B::No}, false, true, 3},
-        {"Yes to both, the first one's question cancelled", {B::Yes, B::Yes, B::Cancel}, true, true, 5},
-    };
+    const EachRunCase& c = GetParam();
     const TDateTime hour = 3600 * DateTime::OneSecond;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        QDir(main->Session.recoveryFolder()).removeRecursively();   // nothing left by the case before
+    {
         OtherRun older(main->DocumentFolder, now() - 2 * hour, 3);
         OtherRun newer(main->DocumentFolder, now() - hour, 5);
         older.kill();
@@ -246,48 +255,60 @@ TEST_F(RealTimeTest, EachRunLeftBehindIsOpenedDiscardedOrKeptOnItsOwn)
     }
 }
 
-TEST_F(RealTimeTest, AnotherRunsFileOutlivesEverythingTheProgramDoes)
-{
-    struct Case {
-        const char* name;
-        std::function<void()> act;
-        bool ownRun;
-    };
-    const Case cases[] = {
-        {"File > Exit while idle", [this] { main->Exit1Click(); }, false},
-        {"Cancel at the offer, then Exit", [this] {
-             prompts.answers = {QMessageBox::Cancel};
-             main->RealTime->offerRecovery();
-             main->Exit1Click();
-         }, false},
-        {"Run, Stop, Clear", [this] {
-             startRun(100, 1);
-             driver.ticks(3);
-             main->btnStopClick();
-             prompts.answers = {QMessageBox::No};   // "Save Real-Time Graph ?"
-             graph().tbntClr->click();
-         }, true},
-        {"Run, then Exit without saving", [this] {
-             startRun(100, 1);
-             driver.ticks(3);
-             prompts.answers = {QMessageBox::No};   // "Save Real-Time Graph ?"
-             main->Exit1Click();
-         }, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
+INSTANTIATE_TEST_SUITE_P(Answers, EachRunLeftBehind, ::testing::ValuesIn(EachRunCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another run's file outlives everything the program does.
+class AnotherRunsFile : public RealTimeTest {
+protected:
+    // `ownRun`: `act` makes a run of the program's own, which ends as asked.
+    void outlives(const std::function<void()>& act, bool ownRun)
+    {
         // tq612-cli on a second meter is killed while the program is open and idle.
         OtherRun killed(main->DocumentFolder, now() - 60 * DateTime::OneSecond, 6);
         killed.kill();
         const QByteArray before = contents(killed.path);
-        c.act();
+        act();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(contents(killed.path), before);
-        if (c.ownRun) {
+        if (ownRun) {
             EXPECT_NE(recoveryFile(), killed.path);
             EXPECT_FALSE(QFile::exists(recoveryFile())) << "the program's own run ended as asked";
         }
-        QFile::remove(killed.path);
     }
+};
+
+TEST_F(AnotherRunsFile, OutlivesFileExitWhileIdle)
+{
+    outlives([this] { main->Exit1Click(); }, false);
+}
+
+TEST_F(AnotherRunsFile, OutlivesCancelAtTheOfferThenExit)
+{
+    outlives([this] {
+        prompts.answers = {QMessageBox::Cancel};
+        main->RealTime->offerRecovery();
+        main->Exit1Click();
+    }, false);
+}
+
+TEST_F(AnotherRunsFile, OutlivesRunStopClear)
+{
+    outlives([this] {
+        startRun(100, 1);
+        driver.ticks(3);
+        main->btnStopClick();
+        prompts.answers = {QMessageBox::No};   // "Save Real-Time Graph ?"
+        graph().tbntClr->click();
+    }, true);
+}
+
+TEST_F(AnotherRunsFile, OutlivesRunThenExitWithoutSaving)
+{
+    outlives([this] {
+        startRun(100, 1);
+        driver.ticks(3);
+        prompts.answers = {QMessageBox::No};   // "Save Real-Time Graph ?"
+        main->Exit1Click();
+    }, true);
 }

@@ -32,7 +32,6 @@ protected:
 
     void SetUp() override
     {
-        frame.reset();
         RealTimeTest::SetUp();
         // Child windows become active only in a visible frame.
         frame.reset(main->MdiArea);
@@ -82,23 +81,22 @@ protected:
     }
 };
 
-TEST_F(SaveCountsTest, OnlyASaveThatHappenedCounts)
+struct SaveCase {
+    const char* name;
+    const char* fileName;   // empty: the dialog is cancelled
+    bool saved;
+};
+
+class SaveCounts : public SaveCountsTest, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveCounts, OnlyASaveThatHappenedCounts)
 {
-    const struct {
-        const char* name;
-        QString fileName;   // empty: the dialog is cancelled
-        bool saved;
-    } cases[] = {
-        {"saved", QStringLiteral("run1.ghf"), true},
-        {"the save failed", QStringLiteral("read-only/run1.ghf"), false},
-        {"the save was cancelled", QString(), false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        const QString target = c.fileName.startsWith(QLatin1String("read-only/"))
+    const SaveCase& c = GetParam();
+    {
+        const QString fileName = QString::fromLatin1(c.fileName);
+        const QString target = fileName.startsWith(QLatin1String("read-only/"))
             ? unwritableFolder(scratch) + QStringLiteral("/run1.ghf")
-            : c.fileName.isEmpty() ? QString() : scratch.filePath(c.fileName);
+            : fileName.isEmpty() ? QString() : scratch.filePath(fileName);
         startRun(100, 1);
         driver.ticks(3);
         main->btnStopClick();
@@ -114,17 +112,23 @@ TEST_F(SaveCountsTest, OnlyASaveThatHappenedCounts)
 
         // The program is killed now: the next start offers only what was not saved.
         EXPECT_EQ(offersAtNextStart().size(), c.saved ? 0 : 1);
-        QDir(QFileInfo(recovery).absolutePath()).removeRecursively();   // the next case starts afresh
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Saves, SaveCounts,
+                         ::testing::Values(SaveCase{"Saved", "run1.ghf", true},
+                                           SaveCase{"TheSaveFailed", "read-only/run1.ghf", false},
+                                           SaveCase{"TheSaveWasCancelled", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Saved while it records, the run goes on; a crash then offers only the
 // samples that came after the save, and none when none came.
-TEST_F(SaveCountsTest, ASaveWhileRecordingIsNotedInTheRecoveryFile)
+class SaveWhileRecording : public SaveCountsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SaveWhileRecording, IsNotedInTheRecoveryFile)
 {
-    for (const int after : {0, 2}) {
-        SCOPED_TRACE(after);
-        SetUp();
+    const int after = GetParam();   // samples after the save
+    {
         startRun(100, 1);
         driver.ticks(3);
         const TDateTime firstUnsaved = now() + DateTime::OneSecond;
@@ -141,7 +145,7 @@ TEST_F(SaveCountsTest, ASaveWhileRecordingIsNotedInTheRecoveryFile)
         if (after == 0) {
             EXPECT_EQ(offers, QStringList());
             EXPECT_FALSE(QFile::exists(recovery)) << "nothing in it was left unsaved";
-            continue;
+            return;
         }
         ASSERT_EQ(offers.size(), 1);
         EXPECT_TRUE(offers[0].startsWith(
@@ -153,6 +157,9 @@ TEST_F(SaveCountsTest, ASaveWhileRecordingIsNotedInTheRecoveryFile)
         EXPECT_TRUE(QFile::exists(recovery));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SamplesAfter, SaveWhileRecording, ::testing::Values(0, 2),
+                         [](const auto& info) { return std::string(info.param == 0 ? "None" : "Two"); });
 
 TEST_F(SaveCountsTest, AScheduledRunDoesNotSaveWhatFileSaveSaved)
 {

@@ -90,7 +90,7 @@ TEST_F(MeterSetupSim, ReadMeterInformationFillsTheFieldsAndLowersTheReplyTimeout
     EXPECT_EQ(d.lblFirmwareVersion, QStringLiteral("21"));
     const auto meterTime = Regional::parseDateTime(d.lblMeterTime);
     ASSERT_TRUE(meterTime) << d.lblMeterTime.toStdString();
-    EXPECT_LE(std::abs(DateTime::toQDateTime(*meterTime).secsTo(QDateTime::currentDateTime())), 2);
+    EXPECT_LE(std::abs(DateTime::momentOf(*meterTime).secsTo(QDateTime::currentDateTime())), 2);
     EXPECT_EQ(d.lblDataSets, QStringLiteral("2"));
     EXPECT_EQ(d.lblInt, QStringLiteral("01:30(mm:ss)"));
     const int used = 257 + 2 * (10 * 8 + 16);

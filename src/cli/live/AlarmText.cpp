@@ -1,7 +1,7 @@
 #include "AlarmText.h"
 
-#include "LiveSample.h"
 #include "alarm/AlarmWording.h"
+#include "app/DateTime.h"
 
 namespace cli {
 
@@ -14,15 +14,7 @@ QString alarmLine(const AlarmEvent& event, const QDateTime& moment)
     return QStringLiteral("%1 %2 %3%4 at %5")
         .arg(event.begins ? QStringLiteral("ALARM") : QStringLiteral("CLEAR"), channelName(event.channel),
              AlarmWording::subject(event), reading.isEmpty() ? QString() : QStringLiteral(": ") + reading,
-             timeText(moment));
-}
-
-QStringList programArguments(const AlarmEvent& event, const QDateTime& moment)
-{
-    // The time as the sample's line printed it, offset and all.
-    QStringList arguments = AlarmWording::programArguments(event);
-    arguments.last() = timeText(moment);
-    return arguments;
+             DateTime::isoText(moment));
 }
 
 QString limitsText(const AlarmSettings& limits)

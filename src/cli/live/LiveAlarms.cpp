@@ -3,6 +3,7 @@
 #include "AlarmProgram.h"
 #include "AlarmText.h"
 #include "Console.h"
+#include "alarm/AlarmWording.h"
 #include "mqtt/AlarmTopics.h"
 #include "mqtt/MqttPublisher.h"
 
@@ -38,7 +39,7 @@ void LiveAlarms::publishTo(mqtt::MqttPublisher& to, const mqtt::MqttSettings& se
 void LiveAlarms::start(TDateTime time)
 {
     running = true;
-    publishStates(momentOf(time));
+    publishStates(DateTime::momentOf(time));
     if (!linkUp)
         alarmRule.linkLost(time);
 }
@@ -76,10 +77,10 @@ void LiveAlarms::publishStates(const QDateTime& moment)
 void LiveAlarms::handle(const AlarmEvent& event)
 {
     // The time as the sample's line on standard output shows it.
-    const QDateTime moment = momentOf(event.time);
+    const QDateTime moment = DateTime::momentOf(event.time);
     note(alarmLine(event, moment));
     if (program)
-        program->run(programArguments(event, moment));
+        program->run(AlarmWording::programArguments(event));
     if (publisher) {
         publisher->publishMessage(mqtt::alarmTopic(*broker), mqtt::alarmEventJson(event, moment));
         publisher->setRetained(mqtt::alarmStateTopic(*broker, event.channel),

@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QStringList>
 #include <cmath>
-#include <cstdlib>
 
 namespace cli {
 
@@ -33,38 +32,16 @@ QString unit(const LiveFrame& frame)
     return frame.Celsius ? QStringLiteral("C") : QStringLiteral("F");
 }
 
-QDateTime withOffset(const QDateTime& local, int offsetSeconds)
-{
-    return QDateTime(local.date(), local.time(), Qt::OffsetFromUTC, offsetSeconds);
-}
-
 } // namespace
 
-QDateTime momentOf(TDateTime tick, const QDateTime& now)
+LiveSample makeSample(TDateTime tick, const LiveFrame& frame)
 {
-    const QDateTime local = DateTime::toQDateTime(tick);
-    // The offsets in force at the tick (as Qt resolves it) and now: in the hour
-    // the clocks go back, the wall time fits both, and the moment is recent.
-    QDateTime best = withOffset(local, local.offsetFromUtc());
-    const QDateTime other = withOffset(local, now.offsetFromUtc());
-    if (std::llabs(other.msecsTo(now)) < std::llabs(best.msecsTo(now)))
-        best = other;
-    return best;
-}
-
-LiveSample makeSample(TDateTime tick, const LiveFrame& frame, const QDateTime& now)
-{
-    return {momentOf(tick, now), frame};
-}
-
-QString timeText(const QDateTime& time)
-{
-    return DateTime::zonedText(time);
+    return {DateTime::momentOf(tick), frame};
 }
 
 QJsonObject sampleJson(const LiveSample& sample)
 {
-    QJsonObject object{{QStringLiteral("time"), timeText(sample.time)}};
+    QJsonObject object{{QStringLiteral("time"), DateTime::isoText(sample.time)}};
     for (int c = 0; c < 4; ++c) {
         QJsonValue value;  // null: no reading
         if (sample.frame.overRange(c))
@@ -91,7 +68,7 @@ QString csvHeading()
 
 QString csvLine(const LiveSample& sample)
 {
-    QStringList fields{timeText(sample.time)};
+    QStringList fields{DateTime::isoText(sample.time)};
     for (int c = 0; c < 4; ++c) {
         if (sample.frame.overRange(c))
             fields << QStringLiteral("OL");

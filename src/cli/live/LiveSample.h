@@ -17,17 +17,9 @@ struct LiveSample {
     LiveFrame frame;
 };
 
-// The local time `tick` with its UTC offset, the clock now reading `now`.
-// Where the clocks go back a local time names two moments; the one nearer
-// `now` is meant.
-QDateTime momentOf(TDateTime tick, const QDateTime& now = QDateTime::currentDateTime());
-
-// The sample taken on the tick at local time `tick` (its moment as above).
-LiveSample makeSample(TDateTime tick, const LiveFrame& frame,
-                      const QDateTime& now = QDateTime::currentDateTime());
-
-// 2026-03-29T01:59:59+01:00
-QString timeText(const QDateTime& time);
+// The sample taken on the tick at local time `tick`, at the moment
+// DateTime::momentOf names; its time is written as DateTime::isoText.
+LiveSample makeSample(TDateTime tick, const LiveFrame& frame);
 
 // {"time":..., "T1".."T4": number, "OL" beyond the range or null without a
 // reading, "unit": "C"|"F", "hold": bool, "rec": bool}

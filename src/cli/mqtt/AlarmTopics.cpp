@@ -1,7 +1,7 @@
 #include "AlarmTopics.h"
 
 #include "HaDiscovery.h"
-#include "live/LiveSample.h"
+#include "app/DateTime.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -59,7 +59,7 @@ QByteArray alarmEventJson(const AlarmEvent& event, const QDateTime& moment)
         // 78.8, not 78.80000000000001 after a conversion.
         {QStringLiteral("limit"), event.limit ? QJsonValue(std::round(*event.limit * 100.0) / 100.0) : QJsonValue()},
         {QStringLiteral("unit"), event.unit == TemperatureUnit::Celsius ? QStringLiteral("C") : QStringLiteral("F")},
-        {QStringLiteral("time"), timeText(moment)},
+        {QStringLiteral("time"), DateTime::isoText(moment)},
     });
 }
 
@@ -73,7 +73,7 @@ QByteArray alarmStateJson(const AlarmRule& rule, int channel, const QDateTime& m
     return compact({
         {QStringLiteral("state"), alarms.isEmpty() ? QStringLiteral("OFF") : QStringLiteral("ON")},
         {QStringLiteral("alarms"), alarms},
-        {QStringLiteral("time"), timeText(moment)},
+        {QStringLiteral("time"), DateTime::isoText(moment)},
     });
 }
 

@@ -66,11 +66,6 @@ QString markText(const AlarmEvent& e)
     return channelName(e.channel) + QLatin1Char(' ') + subject(e);
 }
 
-QString zonedTimeText(TDateTime time)
-{
-    return DateTime::zonedText(DateTime::toQDateTime(time));
-}
-
 QStringList programArguments(const AlarmEvent& e)
 {
     return {e.begins ? QStringLiteral("ALARM") : QStringLiteral("CLEAR"),
@@ -78,7 +73,7 @@ QStringList programArguments(const AlarmEvent& e)
             alarmKindText(e.kind),
             readingText(e),
             e.limit ? degreesText(*e.limit) : QString(),
-            zonedTimeText(e.time)};
+            DateTime::isoText(e.time)};
 }
 
 } // namespace AlarmWording

@@ -48,12 +48,12 @@ QString longTimeFormat()
 
 QString dateText(TDateTime t)
 {
-    return locale().toString(DateTime::toQDateTime(t).date(), shortDateFormat());
+    return locale().toString(DateTime::wallClock(t).date, shortDateFormat());
 }
 
 QString timeText(TDateTime t)
 {
-    return locale().toString(DateTime::toQDateTime(t).time(), longTimeFormat());
+    return locale().toString(DateTime::wallClock(t).time, longTimeFormat());
 }
 
 QString dateTimeText(TDateTime t)

@@ -59,7 +59,7 @@ QString legacyFileName(const QString& folder)
 QString runFileName(const QString& folder, TDateTime start, qint64 processId, int copy)
 {
     QString name = folder + Prefix + QLatin1Char('-')
-        + DateTime::toQDateTime(start).toString(QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('-')
+        + DateTime::wallText(start, QStringLiteral("yyyyMMdd-HHmmss")) + QLatin1Char('-')
         + QString::number(processId);
     if (copy > 1)
         name += QLatin1Char('-') + QString::number(copy);

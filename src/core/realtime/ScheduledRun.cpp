@@ -33,7 +33,7 @@ void ScheduledRun::begin()
 
 bool ScheduledRun::takesSampleAt(TDateTime time)
 {
-    return !done && runSchedule.takesSampleAt(DateTime::toQDateTime(time));
+    return !done && runSchedule.takesSampleAt(DateTime::momentOf(time));
 }
 
 void ScheduledRun::cancel()
@@ -66,7 +66,7 @@ int ScheduledRun::pointsFor(const RunSchedule::Plan& plan, const QDateTime& star
 QString ScheduledRun::fileNameFor(const QString& folder, TDateTime runStart, int copy)
 {
     const QString stem = QStringLiteral("Real-Time ")
-                         + DateTime::toQDateTime(runStart).toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+                         + DateTime::wallText(runStart, QStringLiteral("yyyy-MM-dd HH-mm-ss"));
     const QString name = copy <= 1 ? stem : QStringLiteral("%1 (%2)").arg(stem).arg(copy);
     return QDir(folder).filePath(name + QStringLiteral(".ghf"));
 }

@@ -20,7 +20,7 @@ QStringList rowTexts(const DataSetModel& model, int k)
     return {
         QString::number(k + 1),
         Regional::dateText(start),
-        DateTime::toQDateTime(start).time().toString(QStringLiteral("HH:mm:ss")),
+        DateTime::wallText(start, QStringLiteral("HH:mm:ss")),
         intervalText(model.IntervalSecs[k]),
         QString::number(model.RecordCounts[k]),
         model.isFahrenheit(k) ? QStringLiteral("F") : QStringLiteral("C"),

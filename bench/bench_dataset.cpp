@@ -35,11 +35,11 @@ void BM_DrawDataSetFullMemory(benchmark::State& state)
 {
     TfrmMain main;
     main.DataSets.RawImage = fullMemory();
-    main.ShowDataLoggerGraph();
-    if (main.ParseImage() != LoadResult::Success)
+    main.DataLogger.ShowDataLoggerGraph();
+    if (main.DataLogger.ParseImage() != LoadResult::Success)
         state.SkipWithError("parse failed");
     for (auto _ : state)
-        main.DrawDataSet(0);
+        main.DataLogger.DrawDataSet(0);
 }
 BENCHMARK(BM_DrawDataSetFullMemory)->Unit(benchmark::kMillisecond);
 

@@ -190,7 +190,7 @@ void BM_OpenCsv1MBesideReadAndSplit(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         const double cpu = cpuSeconds();
-        TfrmList* list = shown.main.OpenTextFile(path, QLatin1Char(','));
+        TfrmList* list = shown.main.Documents.OpenTextFile(path, QLatin1Char(','));
         list->Grid1->scrollToBottom();
         list->Grid1->viewport()->repaint();
         const double seconds = timer.nsecsElapsed() / 1e9;
@@ -214,7 +214,7 @@ void BM_GraphTable1M(benchmark::State& state)
     const QString path = millionLineCsv();
     const Figures figures = inChild([&path] {
         ShownMain shown;
-        TfrmList* list = shown.main.OpenTextFile(path, QLatin1Char(','));
+        TfrmList* list = shown.main.Documents.OpenTextFile(path, QLatin1Char(','));
         shown.main.MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
         QElapsedTimer timer;
         timer.start();
@@ -300,7 +300,7 @@ void BM_NoLineBreak400MB(benchmark::State& state)
         ShownMain shown;
         QElapsedTimer timer;
         timer.start();
-        TfrmList* list = shown.main.OpenTextFile(path, QLatin1Char(','));
+        TfrmList* list = shown.main.Documents.OpenTextFile(path, QLatin1Char(','));
         return Figures{{"s", timer.nsecsElapsed() / 1e9}, {"rows", list ? double(list->dataRowCount()) : 0.0},
                        {"file_MB", QFile(path).size() / 1048576.0}};
     });
@@ -322,7 +322,7 @@ void BM_CancelWhileOpening1M(benchmark::State& state)
                     pressed.start();
                 }
         });
-        TfrmList* list = shown.main.OpenTextFile(path, QLatin1Char(','));
+        TfrmList* list = shown.main.Documents.OpenTextFile(path, QLatin1Char(','));
         const double answered = pressed.isValid() ? pressed.nsecsElapsed() / 1e9 : -1;
         return Figures{{"cancel_answer_s", answered}, {"rows_kept", list ? double(list->dataRowCount()) : 0.0}};
     });

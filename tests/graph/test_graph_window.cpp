@@ -424,7 +424,7 @@ TEST_F(GraphWindowTest, EachRoleShowsItsOwnParts)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
-        TfrmGraph window(main, c.role);
+        TfrmGraph window(main.Documents, c.role);
         EXPECT_EQ(window.role(), c.role);
         EXPECT_EQ(window.windowTitle(), QLatin1String(c.caption));
         EXPECT_EQ(window.tbntClrAction->isVisible(), c.clear);

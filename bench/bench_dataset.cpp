@@ -34,7 +34,7 @@ BENCHMARK(BM_ParseImageFullMemory)->Unit(benchmark::kMillisecond);
 void BM_DrawDataSetFullMemory(benchmark::State& state)
 {
     TfrmMain main;
-    main.DataSets.RawImage = fullMemory();
+    main.Meter.DataSets.RawImage = fullMemory();
     main.DataLogger.ShowDataLoggerGraph();
     if (main.DataLogger.ParseImage() != LoadResult::Success)
         state.SkipWithError("parse failed");

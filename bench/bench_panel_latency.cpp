@@ -33,15 +33,15 @@ void BM_FrameToPanelLabelsOverPty(benchmark::State& state)
         return;
     }
     TfrmMain main;
-    main.Link.Ports.setPorts({sim.portPath()});
-    main.Link.ProbeReplyMs = 60;
+    main.Meter.Link.Ports.setPorts({sim.portPath()});
+    main.Meter.Link.ProbeReplyMs = 60;
     main.show();
     // Start-up probes the ports once the window is up.
     const auto startDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!(main.Link.Connected && main.FrontPanel) && std::chrono::steady_clock::now() < startDeadline)
+    while (!(main.Meter.Link.Connected && main.FrontPanel) && std::chrono::steady_clock::now() < startDeadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    main.MainTimer.stop();      // no keep-alive traffic in the measurement
-    if (!main.Link.Connected || !main.FrontPanel) {
+    main.Meter.MainTimer.stop();      // no keep-alive traffic in the measurement
+    if (!main.Meter.Link.Connected || !main.FrontPanel) {
         state.SkipWithError("the main window did not find the simulated meter");
         return;
     }

@@ -26,11 +26,11 @@ struct FullRun {
     QTemporaryDir docs;
     explicit FullRun(int points = RunPoints)
     {
-        main.DocumentFolder = docs.path() + QLatin1Char('/');
-        main.Session.setXExtensionStep(10 * DateTime::OneSecond);
+        main.Meter.DocumentFolder = docs.path() + QLatin1Char('/');
+        main.Meter.Session.setXExtensionStep(10 * DateTime::OneSecond);
         main.RealTime->CreateRealTimeGraph();
         // No recovery file: the sample measured is the chart's and the statistics' work.
-        main.DocumentFolder.clear();
+        main.Meter.DocumentFolder.clear();
         PESGraph& chart = *main.RealTimeGraph->PESGraph1;
         // As Run leaves a graph: every point empty until its sample comes.
         chart.setPoints(points);
@@ -65,11 +65,11 @@ void BM_TakeSampleAtTheEndOfALongRun(benchmark::State& state)
         state.PauseTiming();
         {
             // The run of the samples the chart already shows, rebuilt quietly.
-            const QSignalBlocker quiet(run.main.Session);
-            run.main.Session.startRun(Start, points);
+            const QSignalBlocker quiet(run.main.Meter.Session);
+            run.main.Meter.Session.startRun(Start, points);
             for (int p = 0; p < RunPoints - 1; ++p) {
                 const float v = 20.0f + (p % 100) * 0.1f;
-                run.main.Session.TakeSample(Start + p * DateTime::OneSecond, {v, v + 1, v + 2, v + 3});
+                run.main.Meter.Session.TakeSample(Start + p * DateTime::OneSecond, {v, v + 1, v + 2, v + 3});
             }
         }
         if (chart.Points() != points)

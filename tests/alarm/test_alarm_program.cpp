@@ -63,5 +63,5 @@ TEST_F(AlarmWindowTest, AProgramThatFailsIsReportedAndTheRunGoesOn)
     EXPECT_EQ(main->statusBar()->currentMessage(),
               QStringLiteral("The alarm program %1 (ALARM T1 high) failed with exit code 3.").arg(script));
     driver.ticks(2);
-    EXPECT_EQ(main->Session.SampleCount(), 3);
+    EXPECT_EQ(main->Meter.Session.SampleCount(), 3);
 }

@@ -7,7 +7,7 @@
 TEST_F(AlarmWindowTest, ARestoredRunShowsItsAlarmMarks)
 {
     ASSERT_EQ(chooseAlarms({{0, 26.0, std::nullopt}, {2, std::nullopt, 5.0}}), QDialog::Accepted);
-    main->Settings.RealTimeRate = 1;
+    main->Meter.Settings.RealTimeRate = 1;
     startRun(100, 1);
     setReadings(20, 20, 20, 20);
     driver.ticks(3);
@@ -17,15 +17,15 @@ TEST_F(AlarmWindowTest, ARestoredRunShowsItsAlarmMarks)
     driver.ticks(3);
     const std::vector<AlarmMark> marks = chart().AlarmMarks();
     ASSERT_EQ(marks.size(), 4u) << "two alarms, each begun and ended";
-    const int samples = main->Session.SampleCount();
-    const QString documents = main->DocumentFolder;
+    const int samples = main->Meter.Session.SampleCount();
+    const QString documents = main->Meter.DocumentFolder;
     main.reset();   // killed: nothing closes, nothing is asked
 
     TfrmMain next;
-    next.DocumentFolder = documents;
+    next.Meter.DocumentFolder = documents;
     next.RealTime->CreateRealTimeGraph();
     prompts.answers = {QMessageBox::Yes};   // open it
     next.RealTime->offerRecovery();
-    ASSERT_EQ(next.Session.SampleCount(), samples) << "the marks beside the samples hide none of them";
+    ASSERT_EQ(next.Meter.Session.SampleCount(), samples) << "the marks beside the samples hide none of them";
     EXPECT_EQ(next.RealTimeGraph->PESGraph1->AlarmMarks(), marks);
 }

@@ -78,7 +78,7 @@ TEST_P(AlarmWindowRun, SamplesBecomeMarksStatusAndPanelFrame)
             setReadings(step.readings[0], step.readings[1], step.readings[2], step.readings[3], step.ol);
             driver.tick();
         }
-        ASSERT_EQ(main->Session.SampleCount(), int(c.steps.size()));
+        ASSERT_EQ(main->Meter.Session.SampleCount(), int(c.steps.size()));
 
         const std::vector<AlarmMark>& marks = chart().AlarmMarks();
         ASSERT_EQ(marks.size(), c.marks.size());
@@ -156,10 +156,10 @@ TEST_F(AlarmWindowTest, ALostMeterIsAnAlarmOfEveryWatchedChannelUntilItAnswers)
     ASSERT_EQ(chooseAlarms({{0, 26.0, std::nullopt}, {3, std::nullopt, 0.0}}), QDialog::Accepted);
     startRun(100, 1);
     driver.ticks(2);
-    emit main->Link.statusChanged({LinkState::Lost, QStringLiteral("ttyUSB0")});   // the link's watchdog
+    emit main->Meter.Link.statusChanged({LinkState::Lost, QStringLiteral("ttyUSB0")});   // the link's watchdog
     EXPECT_EQ(main->Controls.StatusAlarm->text(), QStringLiteral("Alarm: T1 no meter, T4 no meter"));
     EXPECT_EQ(main->FrontPanel->pnlAlarmFrame->channels(), 0b1001u);
-    emit main->Link.statusChanged({LinkState::Connected, QStringLiteral("ttyUSB0"), 612});
+    emit main->Meter.Link.statusChanged({LinkState::Connected, QStringLiteral("ttyUSB0"), 612});
     driver.tick();
     EXPECT_FALSE(main->Controls.StatusAlarm->isVisibleTo(main.get()));
     std::vector<QString> texts;
@@ -220,7 +220,7 @@ TEST_F(AlarmWindowTest, AlarmsAreKeptInTheSettingsForTheNextStart)
     expected.limits[3] = {80.5, 60.0};
     expected.hysteresis = 1.5;
     expected.delaySamples = 2;
-    EXPECT_EQ(main->Alarms.rule().settings(), expected);
+    EXPECT_EQ(main->Meter.Alarms.rule().settings(), expected);
 
     // The dialog opens with them.
     TfrmAlarms* shown = nullptr;
@@ -260,7 +260,7 @@ TEST_F(AlarmWindowTest, OkRefusesLimitsThatMakeNoSenseAndKeepsTheOldOnes)
         EXPECT_EQ(chooseAlarms(c.limits, c.hysteresis, 0, true, false, c.program), QDialog::Rejected);
         ASSERT_EQ(prompts.messages.size(), 1);
         EXPECT_TRUE(prompts.messages[0].endsWith(QString::fromUtf8(c.message))) << prompts.messages[0].toStdString();
-        EXPECT_FALSE(main->Alarms.rule().settings().watchesAny());
+        EXPECT_FALSE(main->Meter.Alarms.rule().settings().watchesAny());
         EXPECT_FALSE(AppSettings::open()->contains(QStringLiteral("Alarms/Notify")));
     }
 }

@@ -68,9 +68,9 @@ protected:
         setReadings(11, 12, 13, 14);
         startRun(5, 60);
         driver.ticks(5 * 60);
-        ASSERT_FALSE(main->Session.RealTimeRunning());
-        ASSERT_TRUE(main->Session.RealTimeUnsaved());
-        ASSERT_EQ(main->Session.SampleCount(), 5);
+        ASSERT_FALSE(main->Meter.Session.RealTimeRunning());
+        ASSERT_TRUE(main->Meter.Session.RealTimeUnsaved());
+        ASSERT_EQ(main->Meter.Session.SampleCount(), 5);
     }
 
     QStringList savedFiles(const QString& folder) const
@@ -90,13 +90,13 @@ TEST_F(ScheduledRunTest, OvernightSavesTheRunBeforeAndRecordsFromTenToSixAskingN
 
     skipTo(QDateTime(Day, QTime(22, 0)));
     driver.tick();
-    EXPECT_FALSE(main->Session.RealTimeRunning());
+    EXPECT_FALSE(main->Meter.Session.RealTimeRunning());
     EXPECT_TRUE(savedFiles(docs.path()).isEmpty());
     driver.tick();   // 22:00:00
-    ASSERT_TRUE(main->Session.RealTimeRunning());
+    ASSERT_TRUE(main->Meter.Session.RealTimeRunning());
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('\n').toStdString();
     EXPECT_TRUE(prompts.warnings.isEmpty());
-    EXPECT_DOUBLE_EQ(main->Session.startTime(), DateTime::fromQDateTime(QDateTime(Day, QTime(22, 0))));
+    EXPECT_DOUBLE_EQ(main->Meter.Session.startTime(), DateTime::fromQDateTime(QDateTime(Day, QTime(22, 0))));
     EXPECT_EQ(chart().Points(), 8 * 60 + 1);   // one a minute, 22:00 to 06:00 with both ends
 
     // The samples before are in a graph file of their own, named after their start.
@@ -114,11 +114,11 @@ TEST_F(ScheduledRunTest, OvernightSavesTheRunBeforeAndRecordsFromTenToSixAskingN
 
     // The night passes; no sample is taken after 06:00.
     driver.ticks(60 * 60);
-    EXPECT_EQ(main->Session.SampleCount(), 60);
+    EXPECT_EQ(main->Meter.Session.SampleCount(), 60);
     skipTo(QDateTime(Day.addDays(1), QTime(5, 59)));
     driver.ticks(60 + 120);
-    EXPECT_FALSE(main->Session.RealTimeRunning());
-    const int taken = main->Session.SampleCount();
+    EXPECT_FALSE(main->Meter.Session.RealTimeRunning());
+    const int taken = main->Meter.Session.SampleCount();
     const TDateTime last = chart().XDataII(0, taken - 1);
     EXPECT_LE(last, DateTime::fromQDateTime(QDateTime(Day.addDays(1), QTime(6, 0))));
     EXPECT_GT(last, DateTime::fromQDateTime(QDateTime(Day.addDays(1), QTime(5, 58))));
@@ -130,7 +130,7 @@ TEST_F(ScheduledRunTest, OvernightSavesTheRunBeforeAndRecordsFromTenToSixAskingN
     EXPECT_EQ(main->statusBar()->currentMessage(),
               QStringLiteral("The scheduled Real-Time run ended and was saved to %1.")
                   .arg(QDir::toNativeSeparators(docs.filePath(night))));
-    EXPECT_FALSE(main->Session.RealTimeUnsaved());
+    EXPECT_FALSE(main->Meter.Session.RealTimeUnsaved());
     EXPECT_FALSE(QFile::exists(main->RealTime->recoveryFileName()));
     PESGraph nightGraph;
     ASSERT_TRUE(LoadGraphFile(nightGraph, docs.filePath(night)));
@@ -140,16 +140,16 @@ TEST_F(ScheduledRunTest, OvernightSavesTheRunBeforeAndRecordsFromTenToSixAskingN
 
 TEST_F(ScheduledRunTest, ARunThatEndsButCanNotBeSavedKeepsItsSamplesAndSaysWhy)
 {
-    main->Settings.RealTimeRate = 1;
+    main->Meter.Settings.RealTimeRate = 1;
     ASSERT_EQ(schedule({std::nullopt, false, 3, std::nullopt}), QDialog::Accepted);
-    ASSERT_TRUE(main->Session.RealTimeRunning());
+    ASSERT_TRUE(main->Meter.Session.RealTimeRunning());
     QTemporaryDir scratch;
-    main->DocumentFolder = unwritableFolder(scratch) + QLatin1Char('/');
+    main->Meter.DocumentFolder = unwritableFolder(scratch) + QLatin1Char('/');
     driver.ticks(5);
-    EXPECT_FALSE(main->Session.RealTimeRunning());
-    EXPECT_EQ(main->Session.SampleCount(), 3);
-    EXPECT_TRUE(main->Session.RealTimeUnsaved());
-    EXPECT_EQ(savedFiles(main->DocumentFolder), QStringList());
+    EXPECT_FALSE(main->Meter.Session.RealTimeRunning());
+    EXPECT_EQ(main->Meter.Session.SampleCount(), 3);
+    EXPECT_TRUE(main->Meter.Session.RealTimeUnsaved());
+    EXPECT_EQ(savedFiles(main->Meter.DocumentFolder), QStringList());
     const QString message = main->statusBar()->currentMessage();
     EXPECT_TRUE(message.startsWith(QStringLiteral("The scheduled Real-Time run ended; its samples could not be saved to ")))
         << message.toStdString();
@@ -161,17 +161,17 @@ TEST_F(ScheduledRunTest, ASaveThatFailsKeepsTheSamplesAndTheRunDoesNotStart)
     clock.current = QDateTime(Day, QTime(18, 30));
     unsavedRun();
     QTemporaryDir scratch;
-    main->DocumentFolder = unwritableFolder(scratch) + QLatin1Char('/');
-    const QStringList before = savedFiles(main->DocumentFolder);
+    main->Meter.DocumentFolder = unwritableFolder(scratch) + QLatin1Char('/');
+    const QStringList before = savedFiles(main->Meter.DocumentFolder);
     ASSERT_EQ(schedule({QDateTime(Day, QTime(22, 0)), false, {}, QTime(6, 0)}), QDialog::Accepted);
 
     skipTo(QDateTime(Day, QTime(22, 0)));
     driver.ticks(5);
-    EXPECT_FALSE(main->Session.RealTimeRunning());
-    EXPECT_TRUE(main->Session.RealTimeUnsaved());
-    EXPECT_EQ(main->Session.SampleCount(), 5);
+    EXPECT_FALSE(main->Meter.Session.RealTimeRunning());
+    EXPECT_TRUE(main->Meter.Session.RealTimeUnsaved());
+    EXPECT_EQ(main->Meter.Session.SampleCount(), 5);
     EXPECT_FLOAT_EQ(chart().YData(0, 4), 11.0f);
-    EXPECT_EQ(savedFiles(main->DocumentFolder), before);
+    EXPECT_EQ(savedFiles(main->Meter.DocumentFolder), before);
     EXPECT_TRUE(main->statusBar()->currentMessage().startsWith(QStringLiteral(
         "The scheduled Real-Time run did not start: the samples of the run before could not be saved")))
         << main->statusBar()->currentMessage().toStdString();
@@ -179,35 +179,35 @@ TEST_F(ScheduledRunTest, ASaveThatFailsKeepsTheSamplesAndTheRunDoesNotStart)
     EXPECT_EQ(main->Controls.StatusSchedule->text(), QStringLiteral("Scheduled run not started"));
     // The schedule is over: nothing starts later either.
     driver.ticks(120);
-    EXPECT_FALSE(main->Session.RealTimeRunning());
+    EXPECT_FALSE(main->Meter.Session.RealTimeRunning());
 }
 
 TEST_F(ScheduledRunTest, TheFirstAlarmStartsARunOfANumberOfSamples)
 {
     ASSERT_EQ(chooseAlarms({{0, 26.0, std::nullopt}}), QDialog::Accepted);
-    main->Settings.RealTimeRate = 1;
+    main->Meter.Settings.RealTimeRate = 1;
     ASSERT_EQ(schedule({std::nullopt, true, 3, std::nullopt}), QDialog::Accepted);
     setReadings(20, 20, 20, 20);
     driver.ticks(10);
-    EXPECT_FALSE(main->Session.RealTimeRunning());
+    EXPECT_FALSE(main->Meter.Session.RealTimeRunning());
 
     setReadings(27, 20, 20, 20);
     driver.tick();
     const TDateTime alarmAt = now();
-    ASSERT_TRUE(main->Session.RealTimeRunning());
+    ASSERT_TRUE(main->Meter.Session.RealTimeRunning());
     EXPECT_EQ(chart().Points(), 3);
     ASSERT_EQ(chart().AlarmMarks().size(), 1u);   // the alarm that started it, at its start
     EXPECT_DOUBLE_EQ(chart().AlarmMarks()[0].x, alarmAt);
     driver.ticks(10);
-    EXPECT_FALSE(main->Session.RealTimeRunning());
-    EXPECT_EQ(main->Session.SampleCount(), 3);
+    EXPECT_FALSE(main->Meter.Session.RealTimeRunning());
+    EXPECT_EQ(main->Meter.Session.SampleCount(), 3);
 }
 
 TEST_F(ScheduledRunTest, StopByTheUserEndsTheSchedule)
 {
-    main->Settings.RealTimeRate = 1;
+    main->Meter.Settings.RealTimeRate = 1;
     ASSERT_EQ(schedule({std::nullopt, false, 100, std::nullopt}), QDialog::Accepted);
-    ASSERT_TRUE(main->Session.RealTimeRunning());
+    ASSERT_TRUE(main->Meter.Session.RealTimeRunning());
     driver.ticks(3);
     main->btnStopClick();
     EXPECT_FALSE(main->Controls.StatusSchedule->isVisibleTo(main.get()));

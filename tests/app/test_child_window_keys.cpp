@@ -45,7 +45,7 @@ protected:
     {
         main = std::make_unique<TfrmMain>();
         // No port: the start-up probe finds nothing and returns at once.
-        main->Link.Ports.setPorts({});
+        main->Meter.Link.Ports.setPorts({});
         main->resize(1200, 800);
         main->show();
         QApplication::setActiveWindow(main.get());
@@ -62,8 +62,8 @@ protected:
     void TearDown() override
     {
         EXPECT_EQ(menuEntries(*main->menuBar()), menus) << "the menus are as they were";
-        main->Session.setRealTimeUnsaved(false);
-        main->DataSetsUnsaved = false;
+        main->Meter.Session.setRealTimeUnsaved(false);
+        main->Meter.DataSetsUnsaved = false;
     }
     // A plain child window, made active with the focus in it.
     QMdiSubWindow* addChild(const QString& title)
@@ -130,12 +130,12 @@ TEST_F(ChildWindowKeys, AChildWithUnsavedDataAsksFirst)
     };
     const Case cases[] = {
         {"real-time samples", [this] {
-             main->Session.setRealTimeUnsaved(true);
+             main->Meter.Session.setRealTimeUnsaved(true);
              return main->RealTimeGraph.data();
          }, "Save Real-Time Graph ?"},
         {"downloaded data sets", [this] {
              TfrmGraph* logger = main->DataLogger.ShowDataLoggerGraph();
-             main->DataSetsUnsaved = true;
+             main->Meter.DataSetsUnsaved = true;
              return logger;
          }, "Save DataLogger Data ?"},
     };

@@ -27,10 +27,10 @@ TEST_F(ConnectionCheckWindow, ShowsTheReportWithTheLinksPortAndCopiesIt)
     o.rateMs = 0;
     metersim::MeterSim sim(o);
     ASSERT_TRUE(sim.start());
-    main.Comm1.setDeviceName(sim.portPath());
-    main.Comm1.Open();
-    main.Link.Connected = true;
-    main.MeterModel = 618;
+    main.Meter.Link.Comm1.setDeviceName(sim.portPath());
+    main.Meter.Link.Comm1.Open();
+    main.Meter.Link.Connected = true;
+    main.Meter.Link.MeterModel = 618;
 
     const QMenu* help = main.menuBar()->findChild<QMenu*>(QStringLiteral("Help1"));
     ASSERT_TRUE(help);
@@ -54,5 +54,5 @@ TEST_F(ConnectionCheckWindow, ShowsTheReportWithTheLinksPortAndCopiesIt)
         << shown.toStdString();
     EXPECT_EQ(copied, shown);
     EXPECT_EQ(sim.commandCount('K'), 0) << "the link's port is not opened a second time";
-    EXPECT_TRUE(main.Comm1.Active());
+    EXPECT_TRUE(main.Meter.Link.Comm1.Active());
 }

@@ -21,9 +21,9 @@ TEST(ConnectionLog, SaveConnectionLogWritesWhatTheProbeAskedAndHeard)
     FakePrompts prompts;
     ScopedPrompts answering(prompts);
     TfrmMain window;
-    window.Link.Ports.setPorts({QStringLiteral("/nonexistent/ttyTQ612")});
-    window.Link.ProbeReplyMs = 10;
-    window.Link.ProbePorts();
+    window.Meter.Link.Ports.setPorts({QStringLiteral("/nonexistent/ttyTQ612")});
+    window.Meter.Link.ProbeReplyMs = 10;
+    window.Meter.Link.ProbePorts();
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("link.log"));

@@ -19,7 +19,7 @@ TEST(FirstStart, TheSplashGivesWayToTheMessageThatNamesEveryPortThatWouldNotOpen
     splash->show();
     TfrmMain window(splash);
     const auto noMeter = [&](const QList<UnopenedPort>& unopened) {
-        emit window.Link.statusChanged({LinkState::NoMeter, QStringLiteral("/dev/ttyS0"), 0, unopened});
+        emit window.Meter.Link.statusChanged({LinkState::NoMeter, QStringLiteral("/dev/ttyS0"), 0, unopened});
     };
     noMeter({{QStringLiteral("/dev/ttyS0"), EACCES}, {QStringLiteral("/dev/ttyUSB0"), EBUSY}});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

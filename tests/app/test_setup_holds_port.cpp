@@ -9,13 +9,13 @@
 TEST(SetupHoldsThePort, KeysAndLoadWaitForTheLiveLink)
 {
     TfrmMain window;
-    window.Link.Connected = true;
+    window.Meter.Link.Connected = true;
 
-    window.Link.attachReceiver();
+    window.Meter.Link.attachReceiver();
     EXPECT_TRUE(window.FrontPanelLink->connected());
     EXPECT_TRUE(window.DataLogger.DataLoggerLink->Connected());
 
-    window.Link.detachReceiver();   // what command mode does
+    window.Meter.Link.detachReceiver();   // what command mode does
     EXPECT_FALSE(window.FrontPanelLink->connected());
     EXPECT_FALSE(window.DataLogger.DataLoggerLink->Connected());
 }

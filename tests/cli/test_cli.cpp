@@ -537,9 +537,9 @@ TEST_F(CliFiles, DownloadWritesTheMemoryAndTheFilesTheProgramWrites)
     prompts.fileNames.push_back(collection);
     main.Open1Click();
     ASSERT_NE(main.DataLoggerGraph, nullptr);
-    EXPECT_EQ(gridRows(main.DataSets), gridRows(expected));
-    EXPECT_EQ(main.DataSets.Readings, expected.Readings);
-    EXPECT_EQ(main.DataSets.ReadingTimes, expected.ReadingTimes);
+    EXPECT_EQ(gridRows(main.Meter.DataSets), gridRows(expected));
+    EXPECT_EQ(main.Meter.DataSets.Readings, expected.Readings);
+    EXPECT_EQ(main.Meter.DataSets.ReadingTimes, expected.ReadingTimes);
     EXPECT_EQ(readFile(scratch()), sim->memoryImage());
 
     // Each data set's CSV file: a heading that names the columns and the data
@@ -810,14 +810,14 @@ TEST_F(CliFiles, TheProgramShowsTheSameHintOnceWhenItsProbeIsRefused)
     const auto sim = startMeter();
     ASSERT_TRUE(sim);
     // Filled as at start-up, without the port change that would open the port.
-    main.Link.Ports.setPorts({sim->portPath(), sim->portPath()});
+    main.Meter.Link.Ports.setPorts({sim->portPath(), sim->portPath()});
     Clock wallClock;  // the probe's waits run on real time
     const ScopedClock realTime(wallClock);
     {
         const PortDenied denied(sim->portPath());
-        main.Link.ProbePorts();
+        main.Meter.Link.ProbePorts();
     }
-    EXPECT_FALSE(main.Link.Connected);
+    EXPECT_FALSE(main.Meter.Link.Connected);
     EXPECT_EQ(userMessages(), QStringList{QStringLiteral("No meter found.\n\n") + PortAccess::permissionHint(sim->portPath())});
 }
 
@@ -825,32 +825,32 @@ TEST_F(CliFiles, APortAnotherProgramHoldsIsNamedAndTriedAgainOnceFree)
 {
     const auto sim = startMeter();
     ASSERT_TRUE(sim);
-    main.Link.Ports.setPorts({sim->portPath()});
+    main.Meter.Link.Ports.setPorts({sim->portPath()});
     Clock wallClock;  // the probe's waits run on real time
     const ScopedClock realTime(wallClock);
     auto holder = std::make_unique<TComPort>();   // another program on the meter's port
     holder->setDeviceName(sim->portPath());
     holder->Open();
     ASSERT_TRUE(holder->Active());
-    main.Link.ProbePorts();
-    EXPECT_FALSE(main.Link.Connected);
+    main.Meter.Link.ProbePorts();
+    EXPECT_FALSE(main.Meter.Link.Connected);
     EXPECT_EQ(userMessages(), QStringList{QStringLiteral("No meter found.\n\n") + PortAccess::inUseText(sim->portPath())});
     EXPECT_EQ(main.statusBar()->currentMessage(), PortAccess::inUseText(sim->portPath()));
     EXPECT_EQ(main.Controls.ComboBoxDeviceName->findText(sim->portPath()), 0) << "the port stays in the list";
 
     // The other program ends: the link's restarts open the port and find the meter.
     holder.reset();
-    main.MainTimer.stop();
+    main.Meter.MainTimer.stop();
     QElapsedTimer waited;
     waited.start();
-    while (!main.Link.Connected && waited.elapsed() < 10000) {
-        main.Link.MainTimerTimer();
+    while (!main.Meter.Link.Connected && waited.elapsed() < 10000) {
+        main.Meter.Link.MainTimerTimer();
         for (int i = 0; i < 10; ++i) {
             QCoreApplication::processEvents();
             QThread::msleep(20);
         }
     }
-    EXPECT_TRUE(main.Link.Connected);
+    EXPECT_TRUE(main.Meter.Link.Connected);
 }
 
 } // namespace

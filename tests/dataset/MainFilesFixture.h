@@ -39,7 +39,7 @@ class MainFiles : public MainWindowFixture {
 protected:
     void SetUp() override
     {
-        main.DocumentFolder = dir.filePath(QStringLiteral("docs/"));
+        main.Meter.DocumentFolder = dir.filePath(QStringLiteral("docs/"));
         MainWindowFixture::SetUp();
     }
     // What was told to the user, without the note about a missing graph template.
@@ -50,16 +50,16 @@ protected:
         return shown;
     }
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
-    QString scratch() const { return DataSetModel::scratchFilePath(main.DocumentFolder); }
+    QString scratch() const { return DataSetModel::scratchFilePath(main.Meter.DocumentFolder); }
 
     // What a successful download leaves behind.
     void load(const QByteArray& image)
     {
-        main.DataSets.RawImage = image;
+        main.Meter.DataSets.RawImage = image;
         ASSERT_EQ(main.DataLogger.ParseImage(), LoadResult::Success);
         ASSERT_TRUE(main.DataLogger.WriteScratchFile(image.size()));
-        main.DataSets.RawImage.clear();
-        main.DataSetsUnsaved = true;
+        main.Meter.DataSets.RawImage.clear();
+        main.Meter.DataSetsUnsaved = true;
     }
 };
 

@@ -33,13 +33,13 @@ TEST_F(MainFiles, CollectionRoundTrip)
 {
     const QByteArray first = buildImage({countingSet(3), countingSet(5, 200)});
     load(first);
-    const auto rows = gridRows(main.DataSets);
-    const auto readings = main.DataSets.Readings;
+    const auto rows = gridRows(main.Meter.DataSets);
+    const auto readings = main.Meter.DataSets.Readings;
 
     prompts.fileNames.push_back(path("sets.CH4"));
     main.DataLogger.SaveCollection();
     EXPECT_EQ(readFile(path("sets.CH4")), first);
-    EXPECT_FALSE(main.DataSetsUnsaved);
+    EXPECT_FALSE(main.Meter.DataSetsUnsaved);
     ASSERT_EQ(prompts.fileRequests.size(), 1);
     EXPECT_EQ(prompts.fileRequests[0].filter, CollectionFile::SaveFilter);
     EXPECT_EQ(prompts.fileRequests[0].defaultSuffix, QStringLiteral("CH4"));
@@ -49,9 +49,9 @@ TEST_F(MainFiles, CollectionRoundTrip)
     prompts.fileNames.push_back(path("sets.CH4"));
     main.DataLogger.OpenCollection();
     EXPECT_EQ(userMessages(), QStringList());
-    EXPECT_EQ(gridRows(main.DataSets), rows);
-    EXPECT_EQ(main.DataSets.Readings, readings);
-    EXPECT_TRUE(main.DataSets.RawImage.isEmpty());
+    EXPECT_EQ(gridRows(main.Meter.DataSets), rows);
+    EXPECT_EQ(main.Meter.DataSets.Readings, readings);
+    EXPECT_TRUE(main.Meter.DataSets.RawImage.isEmpty());
     EXPECT_EQ(prompts.fileRequests.last().filter, CollectionFile::OpenFilter);
 
     // Saving again gives a file equal to the one just opened.
@@ -83,7 +83,7 @@ TEST_F(MainFiles, FailedSaveWarnsWithTheReasonAndKeepsUnsaved)
         EXPECT_TRUE(prompts.warnings[0].contains(c.reason)) << prompts.warnings[0].toStdString();
         EXPECT_EQ(userMessages(), QStringList());
         EXPECT_FALSE(QFile::exists(c.target));
-        EXPECT_TRUE(main.DataSetsUnsaved);
+        EXPECT_TRUE(main.Meter.DataSetsUnsaved);
     }
 }
 
@@ -114,7 +114,7 @@ TEST_F(MainFiles, OnlyAWrittenCollectionFileCountsAsSaved)
         EXPECT_EQ(main.DataLogger.SaveCollection(), c.scratchFile);
         EXPECT_EQ(QFile::exists(path("sets.CH4")), c.scratchFile);
         EXPECT_EQ(main.DataLoggerGraph->windowTitle(), QLatin1String(c.caption));
-        EXPECT_EQ(main.DataSetsUnsaved, !c.scratchFile) << "the close question must still come";
+        EXPECT_EQ(main.Meter.DataSetsUnsaved, !c.scratchFile) << "the close question must still come";
         EXPECT_EQ(prompts.warnings.size(), c.scratchFile ? 0 : 1) << "nothing written is said";
     }
 }
@@ -123,7 +123,7 @@ TEST_F(MainFiles, CancelledSaveChangesNothing)
 {
     load(buildImage({countingSet(2)}));
     main.DataLogger.SaveCollection();
-    EXPECT_TRUE(main.DataSetsUnsaved);
+    EXPECT_TRUE(main.Meter.DataSetsUnsaved);
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
@@ -143,7 +143,7 @@ TEST_F(MainFiles, BadCollectionIsReportedAndChangesNothing)
         EXPECT_FALSE(main.DataLogger.OpenCollectionFile(path(c.name))) << c.name;
         ASSERT_EQ(userMessages().size(), 1) << c.name;
         EXPECT_TRUE(userMessages()[0].contains(path(c.name)));
-        EXPECT_EQ(main.DataSets.dataSetCount(), 1) << c.name;
+        EXPECT_EQ(main.Meter.DataSets.dataSetCount(), 1) << c.name;
         EXPECT_EQ(readFile(scratch()), good) << c.name;
     }
     prompts.messages.clear();
@@ -155,12 +155,12 @@ TEST_F(MainFiles, FixedErrorKeepsDataSetsBeforeTheBadOne)
 {
     std::vector<DataSetSpec> sets(4, countingSet(2));
     sets[2].marker1 = 0;
-    main.DataSets.RawImage = buildImage(sets);
+    main.Meter.DataSets.RawImage = buildImage(sets);
     ASSERT_EQ(main.DataLogger.ParseImage(), LoadResult::DataError);
-    main.DataSets.RawImage.clear();
+    main.Meter.DataSets.RawImage.clear();
 
     EXPECT_EQ(main.DataLogger.KeepGoodDataSets(), LoadResult::Success);
-    EXPECT_EQ(main.DataSets.dataSetCount(), 2);
+    EXPECT_EQ(main.Meter.DataSets.dataSetCount(), 2);
     const QByteArray scratchBytes = readFile(scratch());
     EXPECT_EQ(scratchBytes.size(), 257 + 2 * 32);
     EXPECT_EQ(scratchBytes[10], 2);
@@ -263,12 +263,12 @@ TEST_F(MainFiles, GridClickDrawsTheChosenDataSet)
     ASSERT_EQ(chart.Points(), 4);
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
-            EXPECT_FLOAT_EQ(chart.YData(c, r), main.DataSets.Readings[first + 4 * r + c]) << r << "," << c;
-            EXPECT_DOUBLE_EQ(chart.XDataII(c, r), main.DataSets.ReadingTimes[first + 4 * r + c]);
+            EXPECT_FLOAT_EQ(chart.YData(c, r), main.Meter.DataSets.Readings[first + 4 * r + c]) << r << "," << c;
+            EXPECT_DOUBLE_EQ(chart.XDataII(c, r), main.Meter.DataSets.ReadingTimes[first + 4 * r + c]);
         }
     EXPECT_FLOAT_EQ(chart.YData(0, 0), 20.0f);
     EXPECT_EQ(graph->txtDataNo->text(), QStringLiteral("4"));
-    EXPECT_EQ(graph->txtStartTime->text(), Regional::dateTimeText(main.DataSets.StartTimes[2]));
+    EXPECT_EQ(graph->txtStartTime->text(), Regional::dateTimeText(main.Meter.DataSets.StartTimes[2]));
     EXPECT_EQ(graph->ComboBox1->currentText(), QStringLiteral("00"));
     EXPECT_EQ(graph->ComboBox2->currentText(), QStringLiteral("30"));
     EXPECT_EQ(graph->Grid2->item(2, 3)->text(), QStringLiteral("00:30"));

@@ -211,16 +211,16 @@ TEST_F(GraphWindowTest, ClearGraphEmptiesDataFieldsAndMarks)
     auto window = makeWindow();
     // The real-time graph, holding the one sample of a stopped run.
     main.RealTime->attachRealTimeGraph(*window);
-    main.Session.startRun(Start, 100);
-    main.Session.TakeSample(Start, {21.5f, 21.5f, 21.5f, 21.5f});
-    main.Session.Stop();
+    main.Meter.Session.startRun(Start, 100);
+    main.Meter.Session.TakeSample(Start, {21.5f, 21.5f, 21.5f, 21.5f});
+    main.Meter.Session.Stop();
     PESGraph& chart = *window->PESGraph1;
     chart.setXDataII(0, 0, Start);
     chart.setYData(0, 0, 21.5f);
     window->txtStartTime->setText(QStringLiteral("start"));
     window->txtDataNo->setText(QStringLiteral("1"));
     window->txtT1Max->setText(QStringLiteral("21.5"));
-    ASSERT_EQ(main.Session.SampleCount(), 1);
+    ASSERT_EQ(main.Meter.Session.SampleCount(), 1);
     host(main).setAnnotationCount(6);
     chart.setGraphAnnotationX(5, Start);
     chart.setGraphAnnotationY(5, 20);
@@ -232,7 +232,7 @@ TEST_F(GraphWindowTest, ClearGraphEmptiesDataFieldsAndMarks)
     EXPECT_TRUE(window->txtDataNo->text().isEmpty());
     EXPECT_TRUE(window->txtT1Max->text().isEmpty());
     EXPECT_EQ(window->txtStartTime->text(), QStringLiteral("start"));
-    EXPECT_EQ(main.Session.SampleCount(), 0);
+    EXPECT_EQ(main.Meter.Session.SampleCount(), 0);
     EXPECT_EQ(host(main).annotationCount(), 3);
     EXPECT_EQ(chart.GraphAnnotationX(5), 0.0);
     EXPECT_EQ(chart.GraphAnnotationText(5), QStringLiteral("mark"));
@@ -284,12 +284,12 @@ TEST_F(GraphWindowTest, CloseQuestionsOfEachUse)
             main.RealTime->attachRealTimeGraph(*window);
         if (QString::fromLatin1(c.caption) == QLatin1String("DataLogger"))
             main.DataLoggerGraph = window.get();   // as a load or an opened collection makes it
-        main.DataSetsUnsaved = c.dataSetsUnsaved;
+        main.Meter.DataSetsUnsaved = c.dataSetsUnsaved;
         // A run going on with five samples.
-        main.Session.startRun(Start, 100);
+        main.Meter.Session.startRun(Start, 100);
         for (int k = 0; k < 5; ++k)
-            main.Session.TakeSample(Start + k * Second, {20, 21, 22, 23});
-        main.Session.setRealTimeUnsaved(c.realTimeUnsaved);
+            main.Meter.Session.TakeSample(Start + k * Second, {20, 21, 22, 23});
+        main.Meter.Session.setRealTimeUnsaved(c.realTimeUnsaved);
         prompts.answers = {c.answer};
         prompts.warnings.clear();
         prompts.fileRequests.clear();
@@ -344,25 +344,25 @@ TEST_F(GraphWindowTest, CloseQuestionsOfEachUse)
         }
         EXPECT_EQ(prompts.fileRequests.size(), c.saveDialogs);
         EXPECT_EQ(QFileInfo::exists(goodFile), c.save == Save::Written);
-        EXPECT_EQ(main.Session.RealTimeUnsaved(), c.realTimeUnsavedAfter);
+        EXPECT_EQ(main.Meter.Session.RealTimeUnsaved(), c.realTimeUnsavedAfter);
         if (c.closes) {
             // The DataLogger window's data sets end with it, and only with it.
-            EXPECT_EQ(main.DataSetsUnsaved,
+            EXPECT_EQ(main.Meter.DataSetsUnsaved,
                       c.dataSetsUnsaved && QString::fromLatin1(c.caption) != QLatin1String("DataLogger"));
             if (realTime) {
                 EXPECT_TRUE(main.RealTimeGraph.isNull());
-                EXPECT_FALSE(main.Session.RealTimeRunning());
-                EXPECT_EQ(main.Session.SampleCount(), 0);
+                EXPECT_FALSE(main.Meter.Session.RealTimeRunning());
+                EXPECT_EQ(main.Meter.Session.SampleCount(), 0);
                 EXPECT_FALSE(main.Controls.RealTimeGraph1->isChecked());
             }
         } else {
             // Still open: whatever was unsaved stays unsaved, the run goes on.
             EXPECT_TRUE(window->isVisible());
-            EXPECT_EQ(main.DataSetsUnsaved, c.dataSetsUnsaved);
+            EXPECT_EQ(main.Meter.DataSetsUnsaved, c.dataSetsUnsaved);
             if (realTime) {
                 EXPECT_EQ(main.RealTimeGraph.data(), window.get());
-                EXPECT_TRUE(main.Session.RealTimeRunning());
-                EXPECT_EQ(main.Session.SampleCount(), 5);
+                EXPECT_TRUE(main.Meter.Session.RealTimeRunning());
+                EXPECT_EQ(main.Meter.Session.SampleCount(), 5);
             }
         }
         prompts.messages.clear();
@@ -372,7 +372,7 @@ TEST_F(GraphWindowTest, CloseQuestionsOfEachUse)
 TEST_F(GraphWindowTest, AnotherGraphClosingKeepsTheDataLoggersQuestion)
 {
     ASSERT_TRUE(main.DataLogger.ShowDataLoggerGraph());
-    main.DataSetsUnsaved = true;   // fresh from the meter
+    main.Meter.DataSetsUnsaved = true;   // fresh from the meter
     auto opened = makeWindow(QStringLiteral("/tmp/a.ghf"));
     EXPECT_TRUE(opened->close());
     EXPECT_TRUE(prompts.messages.isEmpty());
@@ -381,7 +381,7 @@ TEST_F(GraphWindowTest, AnotherGraphClosingKeepsTheDataLoggersQuestion)
     prompts.answers = {QMessageBox::Cancel};
     EXPECT_FALSE(main.DataLoggerGraph->close());
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Save DataLogger Data ?")});
-    EXPECT_TRUE(main.DataSetsUnsaved);
+    EXPECT_TRUE(main.Meter.DataSetsUnsaved);
 }
 
 TEST_F(GraphWindowTest, ClosingTheMainWindowClosesNoChildWhenOneRefuses)
@@ -389,14 +389,14 @@ TEST_F(GraphWindowTest, ClosingTheMainWindowClosesNoChildWhenOneRefuses)
     main.ControlPanel1Click();  // the front panel comes first in the window list
     ASSERT_TRUE(main.FrontPanel);
     ASSERT_TRUE(main.DataLogger.ShowDataLoggerGraph());
-    main.DataSetsUnsaved = true;
+    main.Meter.DataSetsUnsaved = true;
     prompts.answers = {QMessageBox::Cancel};
     EXPECT_FALSE(main.close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(main.FrontPanel) << "the panel stays open as well";
     EXPECT_TRUE(main.DataLoggerGraph);
     EXPECT_EQ(main.MdiArea->subWindowList().size(), 2);
-    EXPECT_TRUE(main.DataSetsUnsaved);
+    EXPECT_TRUE(main.Meter.DataSetsUnsaved);
 
     // Agreed, everything closes, and the question is asked once.
     prompts.messages.clear();
@@ -439,14 +439,14 @@ TEST_F(GraphWindowTest, EachRoleShowsItsOwnParts)
 TEST_F(GraphWindowTest, ClearButtonAsksThenClears)
 {
     auto window = makeWindow(QStringLiteral("Real-Time Graph"), GraphRole::RealTime);
-    main.Session.setRealTimeUnsaved(true);
+    main.Meter.Session.setRealTimeUnsaved(true);
     window->PESGraph1->setYData(1, 3, 5);
     prompts.answers = {QMessageBox::No};
     window->tbntClr->click();
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("Save Real-Time Graph ?")});
     EXPECT_TRUE(prompts.fileRequests.isEmpty());
     EXPECT_EQ(window->PESGraph1->YData(1, 3), 9999.0f);
-    EXPECT_TRUE(main.Session.RealTimeUnsaved());
+    EXPECT_TRUE(main.Meter.Session.RealTimeUnsaved());
 }
 
 TEST_F(GraphWindowTest, CrossAndTextMarks)
@@ -495,7 +495,7 @@ TEST_F(GraphWindowTest, CrossAndTextMarks)
     emit window->PESGraph1->OnDataHotSpot(0, 0, 0);
     prompts.colors.push_back(QColor(255, 0, 0));
     window->ToolButton15->click();
-    EXPECT_EQ(main.Settings.AnnoColor, 0x0000FF);
+    EXPECT_EQ(main.Meter.Settings.AnnoColor, 0x0000FF);
     EXPECT_EQ(chart.GraphAnnotationColor(2), 0x0000FF);
     EXPECT_EQ(chart.GraphAnnotationColor(4), 0x0000FF);
 }
@@ -733,7 +733,7 @@ TEST_F(GraphWindowTest, RendersSplitAndSingleViews)
     }
     chart.setYData(1, 40, 9999);
     chart.setYData(1, 41, 9999);
-    main.Settings.AnnoColor = 0x00FFFF;
+    main.Meter.Settings.AnnoColor = 0x00FFFF;
     chart.redrawNow();
     const QString folder = qEnvironmentVariable("TQ612_SCREENSHOT_DIR");
     QImage split = window->grab().toImage();

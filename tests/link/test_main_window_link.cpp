@@ -48,7 +48,7 @@ TEST_F(MainWindowLink, PortListEndsWithRegisteredPortsAndSelectsTheFirst)
     ASSERT_GE(list->count(), 1);
     EXPECT_EQ(list->itemText(list->count() - 1), sim->portPath());
     EXPECT_EQ(list->currentIndex(), 0);
-    EXPECT_EQ(window->Comm1.DeviceName(), TComPort::devicePathFor(list->itemText(0)));
+    EXPECT_EQ(window->Meter.Link.Comm1.DeviceName(), TComPort::devicePathFor(list->itemText(0)));
     EXPECT_TRUE(list->isEditable());
 }
 
@@ -56,16 +56,16 @@ TEST_F(MainWindowLink, StartUpFindsTheMeterAndClosingRemembersIt)
 {
     showWithTheSimulatorOnly();
     EXPECT_EQ(window->Controls.StatusPanel0->text(), sim->portPath());
-    EXPECT_EQ(window->MeterModel, 618);
+    EXPECT_EQ(window->Meter.Link.MeterModel, 618);
     EXPECT_TRUE(window->Controls.btnRun->isEnabled());
     EXPECT_TRUE(window->Controls.Run1->isEnabled());
     EXPECT_FALSE(window->Controls.btnStop->isEnabled());
     EXPECT_TRUE(window->Controls.LoadData1->isEnabled());
-    EXPECT_TRUE(window->MainTimer.isActive());
-    EXPECT_TRUE(waitUntil([&] { return window->Link.FrameSeen; }));
+    EXPECT_TRUE(window->Meter.MainTimer.isActive());
+    EXPECT_TRUE(waitUntil([&] { return window->Meter.Link.FrameSeen; }));
 
     window->close();
-    EXPECT_FALSE(window->Comm1.Active());
+    EXPECT_FALSE(window->Meter.Link.Comm1.Active());
     const auto settings = AppSettings::load();
     EXPECT_EQ(settings.LastConnectedModel, 618);
     EXPECT_EQ(settings.LastConnectedPort, 0);
@@ -74,12 +74,12 @@ TEST_F(MainWindowLink, StartUpFindsTheMeterAndClosingRemembersIt)
 TEST_F(MainWindowLink, ASilentMeterTurnsTheLinkControlsOff)
 {
     showWithTheSimulatorOnly();
-    window->MainTimer.stop();  // the test drives the ticks
+    window->Meter.MainTimer.stop();  // the test drives the ticks
     sim->setSilent(true);
     QThread::msleep(120);
     QCoreApplication::processEvents();
     for (int tick = 0; tick < 4; ++tick)
-        window->Link.MainTimerTimer();
+        window->Meter.Link.MainTimerTimer();
     EXPECT_EQ(window->Controls.StatusPanel1->text(), QStringLiteral("Off Connection"));
     EXPECT_FALSE(window->Controls.btnRun->isEnabled());
     EXPECT_FALSE(window->Controls.Run1->isEnabled());
@@ -100,14 +100,14 @@ TEST_F(MainWindowLink, TypingAPortNameChangesThePortOnEveryKeystroke)
     QLineEdit* edit = window->Controls.ComboBoxDeviceName->lineEdit();
     edit->clear();
     edit->insert(QStringLiteral("t"));
-    EXPECT_EQ(window->Comm1.DeviceName(), QStringLiteral("/dev/t"));
+    EXPECT_EQ(window->Meter.Link.Comm1.DeviceName(), QStringLiteral("/dev/t"));
     edit->insert(QStringLiteral("t"));
-    EXPECT_EQ(window->Comm1.DeviceName(), QStringLiteral("/dev/tt"));
-    EXPECT_EQ(window->Settings.LastConnectedPort, -1);
+    EXPECT_EQ(window->Meter.Link.Comm1.DeviceName(), QStringLiteral("/dev/tt"));
+    EXPECT_EQ(window->Meter.Settings.LastConnectedPort, -1);
 
     edit->setText(sim->portPath());  // the registered entry, typed out in full
-    EXPECT_TRUE(window->Comm1.Active());
-    EXPECT_EQ(window->Settings.LastConnectedPort, window->Controls.ComboBoxDeviceName->count() - 1);
+    EXPECT_TRUE(window->Meter.Link.Comm1.Active());
+    EXPECT_EQ(window->Meter.Settings.LastConnectedPort, window->Controls.ComboBoxDeviceName->count() - 1);
 }
 
 } // namespace

@@ -57,7 +57,7 @@ TEST(MeterHints, RunAndLoadSayWhyTheyAreDisabled)
     TfrmMain window;
     showWithOnlyPort(window, sim.portPath());
     ASSERT_TRUE(waitUntil([&] { return window.Controls.StatusPanel1->text() == QStringLiteral("On Connection"); }));
-    window.MainTimer.stop();   // the test drives the ticks
+    window.Meter.MainTimer.stop();   // the test drives the ticks
 
     // With the meter: plain hints, nothing in the status bar.
     for (const Hint& h : Hints) {
@@ -74,7 +74,7 @@ TEST(MeterHints, RunAndLoadSayWhyTheyAreDisabled)
     QThread::msleep(120);
     QCoreApplication::processEvents();
     for (int tick = 0; tick < 4; ++tick)
-        window.Link.MainTimerTimer();
+        window.Meter.Link.MainTimerTimer();
     ASSERT_EQ(window.Controls.StatusPanel1->text(), QStringLiteral("Off Connection"));
     EXPECT_EQ(window.statusBar()->currentMessage(), Why);
     for (const Hint& h : Hints) {
@@ -105,7 +105,7 @@ TEST(MeterHints, StopAndOtherDisabledCommandsGetNoReason)
     FakePrompts prompts;
     ScopedPrompts answering(prompts);
     TfrmMain window;
-    emit window.Link.statusChanged({LinkState::NoMeter, QStringLiteral("/dev/none")});
+    emit window.Meter.Link.statusChanged({LinkState::NoMeter, QStringLiteral("/dev/none")});
     EXPECT_EQ(window.Controls.btnStop->toolTip(), QStringLiteral("Stop Graphing Real Time Data"));
     EXPECT_EQ(window.Controls.btnOutputToGraph->toolTip(), QStringLiteral("Output Tabular to graph"));
     // Load is still enabled after a start without a meter: it answers for itself when used.

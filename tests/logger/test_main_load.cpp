@@ -87,8 +87,8 @@ protected:
     void showWithTheSimulatorOnly()
     {
         showWithOnlyPort(*window, sim->portPath());
-        ASSERT_TRUE(waitUntil([&] { return window->Link.Connected && window->Link.FrameSeen; }));
-        window->DocumentFolder = dir.path() + QLatin1Char('/');
+        ASSERT_TRUE(waitUntil([&] { return window->Meter.Link.Connected && window->Meter.Link.FrameSeen; }));
+        window->Meter.DocumentFolder = dir.path() + QLatin1Char('/');
         prompts.messages.clear();
     }
 
@@ -112,7 +112,7 @@ protected:
         window->MdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(window->DataLoggerGraph->parentWidget()));
     }
 
-    QString scratch() const { return DataSetModel::scratchFilePath(window->DocumentFolder); }
+    QString scratch() const { return DataSetModel::scratchFilePath(window->Meter.DocumentFolder); }
     QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
     QTemporaryDir dir;
@@ -146,7 +146,7 @@ TEST_F(MainLoad, LoadsListsDrawsAndGivesTheLinkBackThenSaveAndOpenShowTheSame)
     EXPECT_EQ(gridRows(*graph.Grid2), rows);
     EXPECT_EQ(graph.Grid2->item(1, 4)->text(), QStringLiteral("120"));
     EXPECT_EQ(readFile(scratch()), image) << "the scratch file holds the image byte for byte";
-    EXPECT_TRUE(window->DataSetsUnsaved);
+    EXPECT_TRUE(window->Meter.DataSetsUnsaved);
     EXPECT_GT(progressSeen.size(), 2u) << "the progress dialog counts the bytes";
     EXPECT_FALSE(window->findChild<TfrmScope*>()) << "and is gone afterwards";
 
@@ -158,14 +158,14 @@ TEST_F(MainLoad, LoadsListsDrawsAndGivesTheLinkBackThenSaveAndOpenShowTheSame)
     EXPECT_EQ(graph.txtDataNo->text(), QStringLiteral("20"));
 
     // The live link is back: Comm1 with its receiver, MainTimer, live frames.
-    EXPECT_TRUE(window->Comm1.Active());
-    EXPECT_TRUE(window->Comm1.hasOnRxChar());
-    EXPECT_FALSE(window->Comm2.Active());
-    EXPECT_TRUE(window->MainTimer.isActive());
+    EXPECT_TRUE(window->Meter.Link.Comm1.Active());
+    EXPECT_TRUE(window->Meter.Link.Comm1.hasOnRxChar());
+    EXPECT_FALSE(window->Meter.Link.Comm2.Active());
+    EXPECT_TRUE(window->Meter.MainTimer.isActive());
     EXPECT_FALSE(window->DataLogger.DataLoggerLoading());
     EXPECT_FALSE(sim->downloading());
-    window->Link.FrameSeen = false;
-    EXPECT_TRUE(waitUntil([&] { return window->Link.FrameSeen; }));
+    window->Meter.Link.FrameSeen = false;
+    EXPECT_TRUE(waitUntil([&] { return window->Meter.Link.FrameSeen; }));
 
     // A click on data set 3 draws its 8 records.
     graph.Grid2->setCurrentCell(2, 0);
@@ -177,7 +177,7 @@ TEST_F(MainLoad, LoadsListsDrawsAndGivesTheLinkBackThenSaveAndOpenShowTheSame)
     prompts.fileNames.push_back(path("sets.CH4"));
     window->Controls.Save1->trigger();
     EXPECT_EQ(readFile(path("sets.CH4")), image);
-    EXPECT_FALSE(window->DataSetsUnsaved);
+    EXPECT_FALSE(window->Meter.DataSetsUnsaved);
 
     metersim::MemoryImageBuilder other;
     other.model = Model;
@@ -205,15 +205,15 @@ TEST_F(MainLoad, RefusesWithoutALinkAndWhileTheMeterRecords)
     EXPECT_EQ(sim->commandCount('c'), 0);
 
     showWithTheSimulatorOnly();
-    window->Link.SendCommand('E');  // the REC key
-    ASSERT_TRUE(waitUntil([&] { return window->Link.MeterRecording; }));
+    window->Meter.Link.SendCommand('E');  // the REC key
+    ASSERT_TRUE(waitUntil([&] { return window->Meter.Link.MeterRecording; }));
     load();
     EXPECT_EQ(userMessages(),
               QStringList({"The meter is recording data, please stop recording before loading data."}));
     EXPECT_EQ(sim->commandCount('c'), 0);
     EXPECT_FALSE(window->DataLoggerGraph);
-    EXPECT_TRUE(window->Comm1.Active());
-    EXPECT_TRUE(window->MainTimer.isActive());
+    EXPECT_TRUE(window->Meter.Link.Comm1.Active());
+    EXPECT_TRUE(window->Meter.MainTimer.isActive());
 }
 
 TEST_F(MainLoad, TheDataLoggerWindowStaysOpenWhileALoadRuns)
@@ -249,8 +249,8 @@ TEST_F(MainLoad, AScratchFileThatCannotBeWrittenFailsTheLoad)
     load();
     EXPECT_TRUE(userMessages().isEmpty()) << userMessages().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(prompts.warnings, QStringList{QDir(dir.path()).filePath(QStringLiteral("temp"))});
-    EXPECT_FALSE(window->DataSetsUnsaved) << "nothing that could be saved";
-    EXPECT_TRUE(window->Link.Comm1.Active()) << "the link is back";
+    EXPECT_FALSE(window->Meter.DataSetsUnsaved) << "nothing that could be saved";
+    EXPECT_TRUE(window->Meter.Link.Comm1.Active()) << "the link is back";
 }
 
 } // namespace

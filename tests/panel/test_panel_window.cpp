@@ -100,12 +100,12 @@ TEST_F(MainWindowPanel, FramesReachThePanelOnlyWhileItExists)
 {
     LiveFrame f;
     f.T1 = 21.5f;
-    const auto linkIs = [&](LinkState state) { emit main->Link.statusChanged({state, QStringLiteral("ttyUSB0")}); };
-    emit main->Link.frameDecoded(f, false);   // no panel: nothing to show, nothing breaks
+    const auto linkIs = [&](LinkState state) { emit main->Meter.Link.statusChanged({state, QStringLiteral("ttyUSB0")}); };
+    emit main->Meter.Link.frameDecoded(f, false);   // no panel: nothing to show, nothing breaks
     linkIs(LinkState::Lost);
 
     main->ControlPanel1Click();
-    emit main->Link.frameDecoded(f, false);
+    emit main->Meter.Link.frameDecoded(f, false);
     EXPECT_EQ(main->FrontPanel->lblT1Value->text(), Regional::fixed(21.5, 1));
     linkIs(LinkState::Lost);
     EXPECT_TRUE(main->FrontPanel->lblNoConnection->isVisibleTo(main->FrontPanel));
@@ -114,7 +114,7 @@ TEST_F(MainWindowPanel, FramesReachThePanelOnlyWhileItExists)
     linkIs(LinkState::NoMeter);
     EXPECT_TRUE(main->FrontPanel->lblNoConnection->isVisibleTo(main->FrontPanel));
     linkIs(LinkState::Connected);
-    main->Link.commandModeEntered();   // the meter setup
+    main->Meter.Link.commandModeEntered();   // the meter setup
     EXPECT_TRUE(main->FrontPanel->lblNoConnection->isVisibleTo(main->FrontPanel));
 }
 
@@ -126,7 +126,7 @@ TEST_F(MainWindowPanel, PanelReopenedDuringHoldStaysFrozenUntilOneFrameAfterRele
         LiveFrame f;
         f.Hold = hold;
         f.T1 = t1;
-        emit main->Link.frameDecoded(f, previousHold);
+        emit main->Meter.Link.frameDecoded(f, previousHold);
         previousHold = hold;
     };
     main->ControlPanel1Click();
@@ -151,7 +151,7 @@ TEST_F(MainWindowPanel, BlinkRunsOnWhileThePanelIsClosed)
     main->ControlPanel1Click();
     LiveFrame both;
     both.Mode = 3;
-    emit main->Link.frameDecoded(both, false);
+    emit main->Meter.Link.frameDecoded(both, false);
     EXPECT_TRUE(main->MaxMinTimer.isActive());
     main->MaxMinTimerTimer();
     EXPECT_TRUE(main->FrontPanel->lblMAX->isVisibleTo(main->FrontPanel));

@@ -47,7 +47,7 @@ struct FakeTickDriver {
             missedTicks = 0;
             connected = true;
             main->LastFrame = liveFrame();
-            if (main->Session.RealTimeRunning() && rateTicks >= main->Settings.RealTimeRate) {
+            if (main->Meter.Session.RealTimeRunning() && rateTicks >= main->Meter.Settings.RealTimeRate) {
                 rateTicks = 0;
                 main->takeSample(now(), readings);
             }
@@ -85,13 +85,13 @@ protected:
     void SetUp() override
     {
         main = std::make_unique<TfrmMain>();
-        main->DocumentFolder = docs.path() + QLatin1Char('/');
-        main->Session.setXExtensionStep(10 * DateTime::OneSecond);
+        main->Meter.DocumentFolder = docs.path() + QLatin1Char('/');
+        main->Meter.Session.setXExtensionStep(10 * DateTime::OneSecond);
         driver.main = main.get();
         driver.clock = &clock;
         main->RealTime->setLink(driver.link());
         // The fake meter answers from the start, and the window hears it as from the link.
-        emit main->Link.statusChanged({LinkState::Connected, QStringLiteral("ttyFake"), 612});
+        emit main->Meter.Link.statusChanged({LinkState::Connected, QStringLiteral("ttyFake"), 612});
         main->RealTime->CreateRealTimeGraph();
         prompts.messages.clear();   // the template notice of a fresh graph
     }
@@ -119,7 +119,7 @@ protected:
     {
         answerSetup(QString::number(points), rateSeconds / 60, rateSeconds % 60);
         main->btnRunClick();
-        ASSERT_TRUE(main->Session.RealTimeRunning());
+        ASSERT_TRUE(main->Meter.Session.RealTimeRunning());
     }
     QString recoveryFile() const { return main->RealTime->recoveryFileName(); }
 

@@ -28,7 +28,7 @@ TEST_P(ExitQuestion, AsksToSaveOnlyWhatIsUnsaved)
         if (c.clearedWithNo) {
             prompts.answers.push_back(QMessageBox::No);
             graph().tbntClr->click();
-            ASSERT_EQ(main->Session.SampleCount(), 0);
+            ASSERT_EQ(main->Meter.Session.SampleCount(), 0);
         }
         prompts.messages.clear();
         prompts.answers = {QMessageBox::No};   // to the question at Exit, if it comes

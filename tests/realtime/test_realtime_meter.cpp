@@ -39,17 +39,17 @@ protected:
         // handled before the next is sent, so LatestReadings always hold the
         // frame the test sent last, however slowly the machine runs.
         ASSERT_TRUE(waitUntil([&] { return sim->commandCount('a') >= 1; }, 10000));
-        window->MainTimer.stop();   // the test drives the ticks
+        window->Meter.MainTimer.stop();   // the test drives the ticks
         frame();
         ASSERT_EQ(window->Controls.StatusPanel1->text(), QStringLiteral("On Connection"));
-        window->DocumentFolder = docs.path() + QLatin1Char('/');
+        window->Meter.DocumentFolder = docs.path() + QLatin1Char('/');
         prompts.messages.clear();
     }
 
     // The meter sends one frame; returns what it shows once the link has it.
     Readings frame()
     {
-        window->Link.FrameSeen = false;
+        window->Meter.Link.FrameSeen = false;
         sim->sendLiveFrame();
         const auto shown = sim->snapshot().shown;
         Readings r{};
@@ -57,13 +57,13 @@ protected:
             r[size_t(c)] = float(std::lround(shown[size_t(c)] * 10.0) / 10.0);
         const auto linkShows = [&] {
             for (int c = 0; c < 4; ++c)
-                if (std::abs(window->Link.LatestReadings[size_t(c)] - r[size_t(c)]) > 0.001f)
+                if (std::abs(window->Meter.Link.LatestReadings[size_t(c)] - r[size_t(c)]) > 0.001f)
                     return false;
             return true;
         };
-        EXPECT_TRUE(waitUntil([&] { return window->Link.FrameSeen && linkShows(); }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return window->Meter.Link.FrameSeen && linkShows(); }, 10000));
         for (int c = 0; c < 4; ++c)
-            EXPECT_NEAR(window->Link.LatestReadings[size_t(c)], r[size_t(c)], 0.001) << "T" << c + 1;
+            EXPECT_NEAR(window->Meter.Link.LatestReadings[size_t(c)], r[size_t(c)], 0.001) << "T" << c + 1;
         return r;
     }
 
@@ -71,7 +71,7 @@ protected:
     Readings sampleTick()
     {
         const Readings r = frame();
-        window->Link.MainTimerTimer();
+        window->Meter.Link.MainTimerTimer();
         return r;
     }
 
@@ -85,7 +85,7 @@ protected:
             return int(QDialog::Accepted);
         });
         window->btnRunClick();
-        ASSERT_TRUE(window->Session.RealTimeRunning());
+        ASSERT_TRUE(window->Meter.Session.RealTimeRunning());
     }
 
     PESGraph& chart() { return *window->RealTimeGraph->PESGraph1; }
@@ -104,7 +104,7 @@ TEST_F(RealTimeWithMeter, SamplesTheMetersReadingsThroughALostLinkUntilStop)
     std::vector<Readings> taken;
     for (int i = 0; i < 3; ++i)
         taken.push_back(sampleTick());
-    ASSERT_EQ(window->Session.SampleCount(), 3);
+    ASSERT_EQ(window->Meter.Session.SampleCount(), 3);
 
     // The meter falls silent: three ticks without a frame lose the link and
     // take no sample; the run goes on.
@@ -112,16 +112,16 @@ TEST_F(RealTimeWithMeter, SamplesTheMetersReadingsThroughALostLinkUntilStop)
     QThread::msleep(20);
     QCoreApplication::processEvents();
     for (int tick = 0; tick < 3; ++tick)
-        window->Link.MainTimerTimer();
+        window->Meter.Link.MainTimerTimer();
     EXPECT_EQ(window->Controls.StatusPanel1->text(), QStringLiteral("Off Connection"));
-    EXPECT_EQ(window->Session.SampleCount(), 3);
-    EXPECT_TRUE(window->Session.RealTimeRunning());
+    EXPECT_EQ(window->Meter.Session.SampleCount(), 3);
+    EXPECT_TRUE(window->Meter.Session.RealTimeRunning());
 
     // It speaks again: the next due tick samples again.
     sim->setSilent(false);
     taken.push_back(sampleTick());
     EXPECT_EQ(window->Controls.StatusPanel1->text(), QStringLiteral("On Connection"));
-    ASSERT_EQ(window->Session.SampleCount(), 4);
+    ASSERT_EQ(window->Meter.Session.SampleCount(), 4);
 
     for (int p = 0; p < 4; ++p)
         for (int c = 0; c < 4; ++c) {
@@ -148,7 +148,7 @@ TEST_F(RealTimeWithMeter, SamplesTheMetersReadingsThroughALostLinkUntilStop)
     EXPECT_EQ(chart().plottedData(0).size(), 4u);
 
     window->btnStopClick();
-    EXPECT_FALSE(window->Session.RealTimeRunning());
+    EXPECT_FALSE(window->Meter.Session.RealTimeRunning());
     EXPECT_EQ(chart().Points(), 4);
     for (int c = 0; c < 4; ++c) {
         double sum = 0;
@@ -158,7 +158,7 @@ TEST_F(RealTimeWithMeter, SamplesTheMetersReadingsThroughALostLinkUntilStop)
     }
     // No more samples after Stop.
     sampleTick();
-    EXPECT_EQ(window->Session.SampleCount(), 4);
+    EXPECT_EQ(window->Meter.Session.SampleCount(), 4);
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST_F(RealTimeTest, CustomisingMidRunKeepsTheSamplesTakenMeanwhile)
         prompts.printAnswers = {false};        // the print dialog is cancelled
         c.open();
 
-        ASSERT_EQ(main->Session.SampleCount(), 7);
+        ASSERT_EQ(main->Meter.Session.SampleCount(), 7);
         EXPECT_EQ(channel(chart(), 0, 7), taken);
         EXPECT_EQ(chart().XDataII(3, 6), now());
         EXPECT_GT(chart().ManualMaxX(), now()) << "the X axis still reaches the last sample";
@@ -114,7 +114,7 @@ TEST_F(RealTimeTest, AStopWhileCustomisingIsNotUndone)
     });
     prompts.answers = {QMessageBox::No};
     graph().Button1->click();
-    EXPECT_FALSE(main->Session.RealTimeRunning());
+    EXPECT_FALSE(main->Meter.Session.RealTimeRunning());
     EXPECT_EQ(chart().Points(), 3) << "the stopped graph keeps its trimmed length";
     EXPECT_EQ(channel(chart(), 0, 3), taken);
     EXPECT_FALSE(graph().avgField(0)->text().isEmpty());
@@ -142,7 +142,7 @@ TEST_F(RealTimeTest, ClearWhoseSaveDidNotHappenKeepsEverything)
         prompts.fileNames = c.fileNames;
         graph().tbntClr->click();
 
-        EXPECT_EQ(main->Session.SampleCount(), 5);
+        EXPECT_EQ(main->Meter.Session.SampleCount(), 5);
         EXPECT_EQ(graph().txtDataNo->text(), QStringLiteral("5"));
         EXPECT_EQ(channel(chart(), 0, 5), taken);
         const auto run = RealTimeRecovery::read(recoveryFile());
@@ -200,9 +200,9 @@ TEST_F(RealTimeTest, ASaveCancelledWhileWritingKeepsTheWindowTheSamplesAndTheOld
         EXPECT_EQ(saved.readAll(), oldBytes);
         EXPECT_EQ(QDir(saves.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("run.csv")});
         ASSERT_TRUE(main->RealTimeGraph) << "the window stays open";
-        EXPECT_TRUE(main->Session.RealTimeUnsaved());
-        EXPECT_FALSE(main->Session.RealTimeRunning());
-        EXPECT_EQ(main->Session.SampleCount(), 10);
+        EXPECT_TRUE(main->Meter.Session.RealTimeUnsaved());
+        EXPECT_FALSE(main->Meter.Session.RealTimeRunning());
+        EXPECT_EQ(main->Meter.Session.SampleCount(), 10);
         EXPECT_EQ(channel(chart(), 0, 10), taken);
         const auto run = RealTimeRecovery::read(recoveryFile());
         ASSERT_TRUE(run) << "the recovery file is kept";
@@ -220,35 +220,35 @@ TEST_F(RealTimeTest, ClosingTheWindowLeavesRunUsableWhileConnected)
             main->RealTime->CreateRealTimeGraph();
         startRun(100, 1);
         driver.ticks(2);
-        emit main->Link.statusChanged({c.connected ? LinkState::Connected : LinkState::Lost, QStringLiteral("ttyFake")});
+        emit main->Meter.Link.statusChanged({c.connected ? LinkState::Connected : LinkState::Lost, QStringLiteral("ttyFake")});
         prompts.answers = {QMessageBox::No};   // "Save Real-Time Graph ?"
         graph().parentWidget()->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_FALSE(main->RealTimeGraph);
-        EXPECT_FALSE(main->Session.RealTimeRunning());
+        EXPECT_FALSE(main->Meter.Session.RealTimeRunning());
         EXPECT_EQ(main->Controls.btnRun->isEnabled(), c.connected);
         EXPECT_EQ(main->Controls.Run1->isEnabled(), c.connected);
         EXPECT_FALSE(main->Controls.btnStop->isEnabled());
         EXPECT_FALSE(main->Controls.Stop1->isEnabled());
     }
     // Run then works again: it makes a new window and records.
-    main->Link.Connected = true;
+    main->Meter.Link.Connected = true;
     startRun(10, 1);
     driver.ticks(2);
-    EXPECT_EQ(main->Session.SampleCount(), 2);
+    EXPECT_EQ(main->Meter.Session.SampleCount(), 2);
 }
 
 TEST_F(RealTimeTest, ATickThatStoresNothingLeavesNothingUnsaved)
 {
     startRun(3, 1);
     driver.ticks(3);
-    ASSERT_EQ(main->Session.SampleCount(), 3);
-    main->Session.setRealTimeUnsaved(false);
+    ASSERT_EQ(main->Meter.Session.SampleCount(), 3);
+    main->Meter.Session.setRealTimeUnsaved(false);
     // The graph has no point left for the sample of a late tick (the run filled it).
     main->takeSample(now(), driver.readings);
-    EXPECT_EQ(main->Session.SampleCount(), 3);
-    EXPECT_FALSE(main->Session.RealTimeUnsaved());
-    EXPECT_FALSE(main->Session.RealTimeRunning());
+    EXPECT_EQ(main->Meter.Session.SampleCount(), 3);
+    EXPECT_FALSE(main->Meter.Session.RealTimeUnsaved());
+    EXPECT_FALSE(main->Meter.Session.RealTimeRunning());
     prompts.answers.clear();
     graph().parentWidget()->close();
     EXPECT_TRUE(prompts.messages.isEmpty()) << "closing asks nothing";
@@ -277,7 +277,7 @@ TEST_F(RealTimeTest, ARecoveryFileThatCanNotBeWrittenIsReportedOnceAndRecordingG
          },
          "the folder can not be created"},
     };
-    const QString folder = main->Session.recoveryFolder();
+    const QString folder = main->Meter.Session.recoveryFolder();
     for (const RecoveryBlocker& c : cases) {
         SCOPED_TRACE(c.name);
         QDir().mkpath(folder);
@@ -288,7 +288,7 @@ TEST_F(RealTimeTest, ARecoveryFileThatCanNotBeWrittenIsReportedOnceAndRecordingG
         std::vector<float> taken;
         tickWithReadings(driver, 4, taken);
 
-        EXPECT_EQ(main->Session.SampleCount(), 4);
+        EXPECT_EQ(main->Meter.Session.SampleCount(), 4);
         EXPECT_EQ(channel(chart(), 0, 4), taken);
         const QString report = main->statusBar()->currentMessage();
         EXPECT_TRUE(report.contains(QDir::toNativeSeparators(recoveryFile()))) << report.toStdString();
@@ -312,7 +312,7 @@ TEST_F(RealTimeTest, ARecoveryFileThatFailsMidRunIsReportedOnce)
     tickWithReadings(driver, 2, taken);
     EXPECT_TRUE(main->statusBar()->currentMessage().isEmpty());
     // The disk goes bad in the middle of the run: every later write fails.
-    DiskSpy::failWritesUnder(main->Session.recoveryFolder(), EIO);
+    DiskSpy::failWritesUnder(main->Meter.Session.recoveryFolder(), EIO);
     tickWithReadings(driver, 3, taken);
     const QString report = main->statusBar()->currentMessage();
     main->statusBar()->showMessage(QStringLiteral("something else"));
@@ -322,7 +322,7 @@ TEST_F(RealTimeTest, ARecoveryFileThatFailsMidRunIsReportedOnce)
     EXPECT_TRUE(report.contains(QDir::toNativeSeparators(recoveryFile()))) << report.toStdString();
     EXPECT_TRUE(report.contains(QLatin1String("Input/output error"), Qt::CaseInsensitive)) << report.toStdString();
     EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("something else")) << "reported once";
-    EXPECT_EQ(main->Session.SampleCount(), 7);
+    EXPECT_EQ(main->Meter.Session.SampleCount(), 7);
     EXPECT_EQ(channel(chart(), 0, 7), taken);
-    EXPECT_TRUE(main->Session.RealTimeRunning());
+    EXPECT_TRUE(main->Meter.Session.RealTimeRunning());
 }

@@ -63,7 +63,7 @@ TEST_F(RealTimeTest, RecoveryFileFollowsTheSamples)
 
     prompts.answers.push_back(QMessageBox::No);   // "Save Real-Time Graph ?"
     graph().tbntClr->click();
-    EXPECT_EQ(main->Session.SampleCount(), 0);
+    EXPECT_EQ(main->Meter.Session.SampleCount(), 0);
     EXPECT_FALSE(QFile::exists(recoveryFile()));
 }
 
@@ -89,7 +89,7 @@ TEST_F(RealTimeTest, ALeftBehindRunIsOfferedAtTheNextStart)
     // system drops the lock it held on the file.
     const QString file = recoveryFile();
     ASSERT_TRUE(QFile::exists(file));
-    const QString documents = main->DocumentFolder;
+    const QString documents = main->Meter.DocumentFolder;
     main.reset();
 
     struct Case {
@@ -103,7 +103,7 @@ TEST_F(RealTimeTest, ALeftBehindRunIsOfferedAtTheNextStart)
                           {{QMessageBox::No, QMessageBox::Yes}, false, false}};
     for (const Case& c : cases) {
         TfrmMain next;
-        next.DocumentFolder = documents;
+        next.Meter.DocumentFolder = documents;
         next.RealTime->CreateRealTimeGraph();
         prompts.messages.clear();
         prompts.answers = c.answers;
@@ -113,11 +113,11 @@ TEST_F(RealTimeTest, ALeftBehindRunIsOfferedAtTheNextStart)
         EXPECT_EQ(QFile::exists(file), c.fileKept);
         if (c.loaded) {
             PESGraph& chart = *next.RealTimeGraph->PESGraph1;
-            EXPECT_EQ(next.Session.SampleCount(), 7);
+            EXPECT_EQ(next.Meter.Session.SampleCount(), 7);
             EXPECT_EQ(chart.Points(), 7);
             EXPECT_DOUBLE_EQ(chart.XDataII(0, 6), lastSample);
             EXPECT_EQ(chart.YData(0, 6), 20.5f);
-            EXPECT_TRUE(next.Session.RealTimeUnsaved());
+            EXPECT_TRUE(next.Meter.Session.RealTimeUnsaved());
             EXPECT_EQ(next.RealTimeGraph->maxField(2)->text(), QStringLiteral("OL"));
             EXPECT_EQ(next.RealTimeGraph->avgField(2)->text(), QStringLiteral("****"));
             // No reading ever came below "no data": no MIN to show.
@@ -157,10 +157,10 @@ TEST_F(UnsavedSamplesKeepTheirFile, WhenTheMainWindowIsDestroyed)
 TEST_F(RealTimeTest, EveryRunLeftBehindIsOfferedNewestFirstWithItsStartEndAndCount)
 {
     const TDateTime hour = 3600 * DateTime::OneSecond;
-    const QString folder = main->Session.recoveryFolder();
-    OtherRun older(main->DocumentFolder, now() - 5 * hour, 3);
-    OtherRun newer(main->DocumentFolder, now() - 2 * hour, 5);
-    OtherRun goingOn(main->DocumentFolder, now() - hour, 4);
+    const QString folder = main->Meter.Session.recoveryFolder();
+    OtherRun older(main->Meter.DocumentFolder, now() - 5 * hour, 3);
+    OtherRun newer(main->Meter.DocumentFolder, now() - 2 * hour, 5);
+    OtherRun goingOn(main->Meter.DocumentFolder, now() - hour, 4);
     older.kill();
     newer.kill();
     // Left by a version that wrote every run into one file.
@@ -192,7 +192,7 @@ TEST_F(RealTimeTest, EveryRunLeftBehindIsOfferedNewestFirstWithItsStartEndAndCou
         EXPECT_TRUE(m.contains(Regional::dateTimeText(expected[i].start))) << m.toStdString();
         EXPECT_TRUE(m.contains(Regional::dateTimeText(expected[i].end))) << m.toStdString();
     }
-    EXPECT_EQ(main->Session.SampleCount(), 0);
+    EXPECT_EQ(main->Meter.Session.SampleCount(), 0);
 
     // Cancel keeps them, and nothing later removes them unasked.
     main->Exit1Click();
@@ -232,8 +232,8 @@ TEST_P(EachRunLeftBehind, IsOpenedDiscardedOrKeptOnItsOwn)
     const EachRunCase& c = GetParam();
     const TDateTime hour = 3600 * DateTime::OneSecond;
     {
-        OtherRun older(main->DocumentFolder, now() - 2 * hour, 3);
-        OtherRun newer(main->DocumentFolder, now() - hour, 5);
+        OtherRun older(main->Meter.DocumentFolder, now() - 2 * hour, 3);
+        OtherRun newer(main->Meter.DocumentFolder, now() - hour, 5);
         older.kill();
         newer.kill();
         prompts.messages.clear();
@@ -242,15 +242,15 @@ TEST_P(EachRunLeftBehind, IsOpenedDiscardedOrKeptOnItsOwn)
         EXPECT_TRUE(prompts.answers.empty()) << "every answer was asked for";
         EXPECT_EQ(QFile::exists(newer.path), c.newerKept);
         EXPECT_EQ(QFile::exists(older.path), c.olderKept);
-        EXPECT_EQ(main->Session.SampleCount(), c.shown);
+        EXPECT_EQ(main->Meter.Session.SampleCount(), c.shown);
         EXPECT_EQ(chart().Points(), c.shown ? c.shown : 100);
         if (c.shown) {
-            EXPECT_TRUE(main->Session.RealTimeUnsaved());
+            EXPECT_TRUE(main->Meter.Session.RealTimeUnsaved());
             EXPECT_EQ(main->RealTime->recoveryFileName(), c.shown == 5 ? newer.path : older.path)
                 << "the opened run's file is now the program's own";
         }
         // The program holds the run it shows: another program does not offer it meanwhile.
-        const auto offeredElsewhere = RealTimeRecovery::leftOverRuns(main->Session.recoveryFolder());
+        const auto offeredElsewhere = RealTimeRecovery::leftOverRuns(main->Meter.Session.recoveryFolder());
         EXPECT_EQ(int(offeredElsewhere.size()), int(c.newerKept) + int(c.olderKept) - (c.shown ? 1 : 0));
     }
 }
@@ -265,7 +265,7 @@ protected:
     void outlives(const std::function<void()>& act, bool ownRun)
     {
         // tq612-cli on a second meter is killed while the program is open and idle.
-        OtherRun killed(main->DocumentFolder, now() - 60 * DateTime::OneSecond, 6);
+        OtherRun killed(main->Meter.DocumentFolder, now() - 60 * DateTime::OneSecond, 6);
         killed.kill();
         const QByteArray before = contents(killed.path);
         act();

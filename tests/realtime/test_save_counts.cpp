@@ -61,7 +61,7 @@ protected:
     {
         killProgram();
         TfrmMain next;
-        next.DocumentFolder = docs.path() + QLatin1Char('/');
+        next.Meter.DocumentFolder = docs.path() + QLatin1Char('/');
         next.RealTime->CreateRealTimeGraph();
         prompts.messages.clear();
         prompts.answers = {QMessageBox::Cancel};
@@ -105,10 +105,10 @@ TEST_P(SaveCounts, OnlyASaveThatHappenedCounts)
 
         fileSave(target);
         EXPECT_EQ(QFileInfo(target).size() > 0, c.saved);
-        EXPECT_EQ(main->Session.RealTimeUnsaved(), !c.saved);
+        EXPECT_EQ(main->Meter.Session.RealTimeUnsaved(), !c.saved);
         EXPECT_EQ(QFile::exists(recovery), !c.saved);
         EXPECT_EQ(questionsOfRun(), c.saved ? QStringList() : QStringList{RealTimeRecorder::runQuestion()});
-        EXPECT_EQ(main->Session.SampleCount(), 3) << "the cancelled Run keeps the samples";
+        EXPECT_EQ(main->Meter.Session.SampleCount(), 3) << "the cancelled Run keeps the samples";
 
         // The program is killed now: the next start offers only what was not saved.
         EXPECT_EQ(offersAtNextStart().size(), c.saved ? 0 : 1);
@@ -133,12 +133,12 @@ TEST_P(SaveWhileRecording, IsNotedInTheRecoveryFile)
         driver.ticks(3);
         const TDateTime firstUnsaved = now() + DateTime::OneSecond;
         fileSave(scratch.filePath(QStringLiteral("running.ghf")));
-        ASSERT_FALSE(main->Session.RealTimeUnsaved());
-        ASSERT_TRUE(main->Session.RealTimeRunning());
+        ASSERT_FALSE(main->Meter.Session.RealTimeUnsaved());
+        ASSERT_TRUE(main->Meter.Session.RealTimeRunning());
         driver.ticks(after);
-        EXPECT_EQ(main->Session.RealTimeUnsaved(), after > 0);
+        EXPECT_EQ(main->Meter.Session.RealTimeUnsaved(), after > 0);
         const QString recovery = recoveryFile();
-        const TDateTime start = main->Session.startTime();
+        const TDateTime start = main->Meter.Session.startTime();
         const TDateTime last = now();
 
         const QStringList offers = offersAtNextStart();   // killed while recording
@@ -171,8 +171,8 @@ TEST_F(SaveCountsTest, AScheduledRunDoesNotSaveWhatFileSaveSaved)
     RunSchedule::Plan plan;
     plan.sampleCount = 2;
     main->AlarmsAndSchedule->startSchedule(plan);
-    ASSERT_TRUE(main->Session.RealTimeRunning());
+    ASSERT_TRUE(main->Meter.Session.RealTimeRunning());
     EXPECT_EQ(main->statusBar()->currentMessage(), QStringLiteral("The scheduled Real-Time run began."));
-    EXPECT_EQ(graphFiles(main->DocumentFolder), QStringList());
+    EXPECT_EQ(graphFiles(main->Meter.DocumentFolder), QStringList());
     EXPECT_EQ(prompts.messages, QStringList());
 }

@@ -46,7 +46,7 @@ TEST_F(RealTimeTest, ComputeGraphStatisticsOfAnEmptyGraph)
 
 TEST_F(RealTimeTest, ShowMaxMinOnGraphAddsFourAnnotationsEachTime)
 {
-    main->Settings.AnnoColor = 0x0000FF;
+    main->Meter.Settings.AnnoColor = 0x0000FF;
     host(*main).setAnnotationCount(3);
     startRun(100, 1);
     driver.ticks(2);

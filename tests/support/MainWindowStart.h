@@ -10,9 +10,9 @@
 
 inline void showWithOnlyPort(TfrmMain& window, const QString& port)
 {
-    window.Link.Ports.setPorts({port});
-    window.Link.Ports.select(0);
-    window.Link.ProbeReplyMs = 60;
+    window.Meter.Link.Ports.setPorts({port});
+    window.Meter.Link.Ports.select(0);
+    window.Meter.Link.ProbeReplyMs = 60;
     window.show();
 }
 
@@ -21,7 +21,7 @@ inline void showWithOnlyPort(TfrmMain& window, const QString& port)
 // real-time graph, and the front panel where the settings show it) are there.
 inline void showWithoutPorts(TfrmMain& window, QSize size)
 {
-    window.Link.Ports.setPorts({});
+    window.Meter.Link.Ports.setPorts({});
     window.resize(size);
     window.show();
     waitUntil([&] { return window.RealTimeGraph && window.FrontPanel; }, 5000);

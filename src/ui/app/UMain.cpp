@@ -1,3 +1,6 @@
+// The main window's frame: it builds the menus, tool bar and status bar, routes
+// their items to the desks and windows that do the work, and opens and closes
+// the program. The meter session it owns holds the state; the windows follow it.
 #include "app/UMain.h"
 
 #include "alarm/AlarmDesk.h"
@@ -5,15 +8,9 @@
 #include "mdi/ChildWindowKeys.h"
 #include "mdi/StartupLayout.h"
 #include "prompts/CloseQuery.h"
-#include "app/HelpWindow.h"
-#include "prompts/Prompts.h"
 #include "app/StatusFileMessage.h"
 #include "app/UAbout.h"
-#include "app/UConnectionCheck.h"
 #include "app/MeterControls.h"
-#include "files/CheckedFileWriter.h"
-#include "link/ConnectionCheck.h"
-#include "link/LinkLogSink.h"
 #include "app/MeterPanelLink.h"
 #include "panel/PanelLayout.h"
 #include "panel/PanelPictures.h"
@@ -26,15 +23,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDir>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrinter>
-#include <QMenuBar>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QToolButton>
 
 TfrmMain::TfrmMain(TfrmAbout* splashScreen, QWidget* parent)
@@ -62,16 +54,16 @@ TfrmMain::TfrmMain(TfrmAbout* splashScreen, QWidget* parent)
 
     MaxMinTimer.setInterval(500);
     connect(&MaxMinTimer, &QTimer::timeout, this, &TfrmMain::MaxMinTimerTimer);
-    FrontPanelLink = std::make_unique<MeterPanelLink>(Link);
+    FrontPanelLink = std::make_unique<MeterPanelLink>(Meter.Link);
 
     FormCreate();
-    RealTime = std::make_unique<RealTimeRecorder>(Documents, Session);
+    RealTime = std::make_unique<RealTimeRecorder>(Documents, Meter.Session);
     subscribeToLink();
-    connect(&Session, &RealTimeSession::runStarted, this, [this] { showRecording(true); });
-    connect(&Session, &RealTimeSession::runStopped, this, [this] { showRecording(false); });
-    connect(&Session, &RealTimeSession::samplesDiscarded, this, [this] { showRecording(false); });
-    connect(&Session, &RealTimeSession::recoveryFailed, this, [this](const QString& text) {
-        Controls.FileMessage->show(text, QDir::toNativeSeparators(Session.recoveryFileName()));
+    connect(&Meter.Session, &RealTimeSession::runStarted, this, [this] { showRecording(true); });
+    connect(&Meter.Session, &RealTimeSession::runStopped, this, [this] { showRecording(false); });
+    connect(&Meter.Session, &RealTimeSession::samplesDiscarded, this, [this] { showRecording(false); });
+    connect(&Meter.Session, &RealTimeSession::recoveryFailed, this, [this](const QString& text) {
+        Controls.FileMessage->show(text, QDir::toNativeSeparators(Meter.Session.recoveryFileName()));
     });
     connect(RealTime.get(), &RealTimeRecorder::realTimeGraphOpened, this, [this](TfrmGraph* window) {
         RealTimeGraph = window;
@@ -85,7 +77,7 @@ TfrmMain::TfrmMain(TfrmAbout* splashScreen, QWidget* parent)
         showRecording(false);
     });
     AlarmsAndSchedule = std::make_unique<AlarmDesk>(
-        AlarmDesk::Program{Alarms, Session, *RealTime, DocumentFolder, LastFrame},
+        AlarmDesk::Program{Meter.Alarms, Meter.Session, *RealTime, Meter.DocumentFolder, LastFrame},
         AlarmDesk::Views{*this, *statusBar(), *Controls.StatusAlarm, *Controls.StatusSchedule, FrontPanel,
                          [this](const QString& text, const QString& file) { Controls.FileMessage->show(text, file); }});
 }
@@ -130,14 +122,14 @@ void TfrmMain::routeControls()
 
 void TfrmMain::FormCreate()
 {
-    Settings = AppSettings::load();
+    Meter.Settings = AppSettings::load();
 
     // ---- Meter link: the port list and Comm1's device ----
     QStringList ports;
     TComPort::ListPorts(ports);
-    Link.Ports.setPorts(ports);
-    Link.Ports.select(0);
-    Comm1.setDeviceName(ports.isEmpty() ? QString() : TComPort::devicePathFor(ports.first()));
+    Meter.Link.Ports.setPorts(ports);
+    Meter.Link.Ports.select(0);
+    Meter.Link.Comm1.setDeviceName(ports.isEmpty() ? QString() : TComPort::devicePathFor(ports.first()));
     // ---- end meter link ----
 
     // Drawn for the densest screen: sharp there, smoothly reduced elsewhere.
@@ -158,8 +150,8 @@ void TfrmMain::showEvent(QShowEvent* event)
 
 void TfrmMain::FormShow()
 {
-    DocumentFolder = AppPaths::makeDocumentFolder();
-    Session.setXExtensionStep(10 * DateTime::OneSecond);
+    Meter.DocumentFolder = AppPaths::makeDocumentFolder();
+    Meter.Session.setXExtensionStep(10 * DateTime::OneSecond);
 
     // ---- Child windows created at start-up: the real-time graph and the front panel ----
     // (created here, before the probe, so that the probe can show the link state on them)
@@ -171,8 +163,8 @@ void TfrmMain::FormShow()
     // ---- end child windows ----
 
     // ---- Meter link: find the meter, start the live frames, start the watchdog ----
-    Link.ProbePorts();
-    MainTimer.start();
+    Meter.Link.ProbePorts();
+    Meter.MainTimer.start();
     // ---- end meter link ----
 
     if (splash)
@@ -197,10 +189,10 @@ QWidget* TfrmMain::activeChild() const
 
 void TfrmMain::childActivated(QMdiSubWindow* window)
 {
-    if (!window || !btnOutputToGraph)
+    if (!window || !Controls.btnOutputToGraph)
         return;
     // Only a table can be graphed; the other children (graphs, the panel) turn it off.
-    btnOutputToGraph->setEnabled(qobject_cast<TfrmList*>(window->widget()) != nullptr);
+    Controls.btnOutputToGraph->setEnabled(qobject_cast<TfrmList*>(window->widget()) != nullptr);
 }
 
 bool TfrmMain::closeChildren()
@@ -239,16 +231,16 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 void TfrmMain::FormCloseQuery()
 {
     // Never close the port in the middle of handling a frame.
-    while (Link.InReceive)
+    while (Meter.Link.InReceive)
         QApplication::processEvents();
-    MainTimer.stop();
-    Comm1.Close();
+    Meter.MainTimer.stop();
+    Meter.Link.Comm1.Close();
 }
 
 void TfrmMain::FormClose()
 {
-    Settings.LastConnectedModel = MeterModel;
-    Settings.save();
+    Meter.Settings.LastConnectedModel = Meter.Link.MeterModel;
+    Meter.Settings.save();
     RealTime->programClosing();
 }
 
@@ -268,56 +260,10 @@ void TfrmMain::LoadData1Click() { DataLogger.LoadData1Click(); }
 void TfrmMain::Setup1Click() { SetupWindow.Setup1Click(); }
 void TfrmMain::btnOutputToGraphClick() { OutputTableToGraph(activeChild(), *this, Documents, this); }
 
-void TfrmMain::Contents1Click()
-{
-    // The guide opens in a window of the program: a desktop without a
-    // browser launcher would otherwise show nothing at all.
-    if (!HelpWindow) {
-        HelpWindow = new THelpWindow(this);
-        HelpWindow->showGuide(AppPaths::helpFile());
-    }
-    HelpWindow->show();
-    HelpWindow->raise();
-    HelpWindow->activateWindow();
-}
-
-void TfrmMain::ConnectionCheck1Click()
-{
-    TfrmConnectionCheck window([this] {
-        ConnectionCheck check(SystemView(), Account::ofThisProcess(), true);
-        // The live link's port is held by this program: its state is the answer there.
-        if (Comm1.Active()) {
-            check.ownLinkDevice = Comm1.DeviceName();
-            check.ownLinkModel = Link.Connected ? MeterModel : 0;
-        }
-        return check.run(check.portsToCheck()).text();
-    }, this);
-    Prompts::current().exec(window);
-}
-
-void TfrmMain::SaveConnectionLog1Click()
-{
-    // The link's recent events, for a question to a helpdesk.
-    FileDialogRequest request;
-    request.directory = DocumentFolder;
-    request.filter = QStringLiteral("Log files (*.log *.txt *.LOG *.TXT)");
-    request.defaultSuffix = QStringLiteral("log");
-    const QString name = Prompts::current().saveFileName(request);
-    if (name.isEmpty())
-        return;
-    QStringList lines = LinkLogSink::recentLines();
-    if (lines.isEmpty())
-        lines << QStringLiteral("No link events since the program started.");
-    QString error;
-    if (!CheckedFile::write(name, (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8(), &error))
-        Prompts::current().warning(QStringLiteral("Can not save the connection log to ") + error);
-}
-
-void TfrmMain::About1Click()
-{
-    TfrmAbout about(this);
-    Prompts::current().exec(about);
-}
+void TfrmMain::Contents1Click() { Help.Contents1Click(); }
+void TfrmMain::ConnectionCheck1Click() { Help.ConnectionCheck1Click(); }
+void TfrmMain::SaveConnectionLog1Click() { Help.SaveConnectionLog1Click(); }
+void TfrmMain::About1Click() { Help.About1Click(); }
 
 void TfrmMain::RealTimeGraph1Click()
 {

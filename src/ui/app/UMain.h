@@ -6,6 +6,7 @@
 #include "app/DateTime.h"
 #include "app/MainControls.h"
 #include "app/Settings.h"
+#include "app/HelpDesk.h"
 #include "files/DocumentDesk.h"
 #include "link/MeterLink.h"
 #include "logger/DataLoggerDesk.h"
@@ -40,7 +41,6 @@ class QToolButton;
 class RealTimeRecorder;
 class StartupLayout;
 class TfrmAbout;
-class THelpWindow;
 class TfrmGraph;
 class TfrmList;
 class TfrmPanel;
@@ -59,22 +59,12 @@ public:
 
     // ---- The meter session: the link, the run, the alarms, the data sets -----
     MeterSession Meter;
-    // Kept while the windows move to the session.
-    AppSettings& Settings = Meter.Settings;
-    QString& DocumentFolder = Meter.DocumentFolder;
-    QTimer& MainTimer = Meter.MainTimer;
-    MeterLink& Link = Meter.Link;
-    RealTimeSession& Session = Meter.Session;
-    AlarmWatch& Alarms = Meter.Alarms;
-    DataSetModel& DataSets = Meter.DataSets;
-    bool& DataSetsUnsaved = Meter.DataSetsUnsaved;
 
     // ---- Application-wide state --------------------------------------------
     std::array<QPixmap, 4> BatteryBitmaps;
 
     // Child windows of which at most one each exists; null while closed.
     QPointer<TfrmPanel> FrontPanel;
-    QPointer<THelpWindow> HelpWindow;   // the user guide, made on the first F1
     QPointer<TfrmGraph> RealTimeGraph;
     QPointer<TfrmGraph> DataLoggerGraph;
 
@@ -93,15 +83,6 @@ public:
     // ---- Controls ------------------------------------------------------------
     QMdiArea* MdiArea = nullptr;
     MainControls Controls;   // the menus, the tool bar and the status bar
-    // The link's host (UMainLink.cpp) and the table output (MainOpenSave.cpp)
-    // still reach these controls by their own names.
-    QAction *&btnRun = Controls.btnRun, *&Run1 = Controls.Run1, *&btnStop = Controls.btnStop, *&Stop1 = Controls.Stop1;
-    QAction *&btnDataLogger = Controls.btnDataLogger, *&LoadData1 = Controls.LoadData1;
-    QAction*& btnOutputToGraph = Controls.btnOutputToGraph;
-    QMenu*& DataLogger1 = Controls.DataLogger1;
-    QComboBox*& ComboBoxDeviceName = Controls.ComboBoxDeviceName;
-    QLabel *&StatusPanel0 = Controls.StatusPanel0, *&StatusPanel1 = Controls.StatusPanel1;
-    QToolButton*& btnNoMeter = Controls.btnNoMeter;
 
     QTimer MaxMinTimer;
 
@@ -114,22 +95,17 @@ public:
     std::unique_ptr<PanelLink> FrontPanelLink;
     void MaxMinTimerTimer();
 
-    // ---- Meter link --------------------------------------------------------------
-    // The ports, the connection state (Connected, InReceive, InMainTimer,
-    // SendingCommand ...), LatestReadings, MeterRecording and WaitMs live in Link.
-    TComPort& Comm1 = Link.Comm1;
-    TComPort& Comm2 = Link.Comm2;
-    int& MeterModel = Link.MeterModel;    // 612 or 618; written as LastConnectedModel on closing
-
     // ---- The desks the menus route to -------------------------------------------
     // Declared after what they work with. Documents answers the graph windows;
     // it reaches DataLogger, declared after it, only once both are made.
-    DocumentDesk Documents{{*this, *this, Settings, DocumentFolder, Session, DataLogger, DataSetsUnsaved,
+    DocumentDesk Documents{{*this, *this, Meter.Settings, Meter.DocumentFolder, Meter.Session, DataLogger,
+                            Meter.DataSetsUnsaved,
                             RealTimeGraph, DataLoggerGraph}};
-    DataLoggerDesk DataLogger{{*this, Documents, *this, Link, MainTimer, DataSets, DataSetsUnsaved, MeterModel,
-                               DocumentFolder, DataLoggerGraph}};
+    DataLoggerDesk DataLogger{{*this, Documents, *this, Meter.Link, Meter.MainTimer, Meter.DataSets,
+                               Meter.DataSetsUnsaved, Meter.Link.MeterModel, Meter.DocumentFolder, DataLoggerGraph}};
     PrintDesk Printing;
-    SetupDesk SetupWindow{*this, Link, MainTimer};
+    SetupDesk SetupWindow{*this, Meter.Link, Meter.MainTimer};
+    HelpDesk Help{*this, Meter.Link, Meter.DocumentFolder};
 
 
     // How the link shows itself in this window (UMainLink.cpp): the status

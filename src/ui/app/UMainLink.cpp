@@ -17,8 +17,9 @@
 
 void TfrmMain::subscribeToLink()
 {
-    PortCombo = new PortListCombo(*ComboBoxDeviceName, Link, this);
-    RunControls = new MeterControls({btnRun, Run1, btnStop, Stop1, btnDataLogger, DataLogger1, LoadData1,
+    PortCombo = new PortListCombo(*Controls.ComboBoxDeviceName, Meter.Link, this);
+    RunControls = new MeterControls({Controls.btnRun, Controls.Run1, Controls.btnStop, Controls.Stop1,
+                                     Controls.btnDataLogger, Controls.DataLogger1, Controls.LoadData1,
                                   [this](bool enabled) {
                                       if (RealTimeGraph)
                                           RealTimeGraph->tbntClr->setEnabled(enabled);
@@ -26,30 +27,31 @@ void TfrmMain::subscribeToLink()
                                  this);
     LinkStatusView::Hooks hooks;
     // A meter that stopped answering is an alarm of every watched channel.
-    hooks.onlineChanged = [this](bool online) { Alarms.linkChanged(online, DateTime::fromQDateTime(Clock::current().now())); };
+    hooks.onlineChanged = [this](bool online) { Meter.Alarms.linkChanged(online, DateTime::fromQDateTime(Clock::current().now())); };
     // The splash stays on top of everything: it must not hide the message.
     hooks.beforeMessage = [this] {
         if (splash)
             splash->close();
     };
-    LinkView = new LinkStatusView({statusBar(), StatusPanel0, StatusPanel1, btnNoMeter}, std::move(hooks), this);
+    LinkView = new LinkStatusView({statusBar(), Controls.StatusPanel0, Controls.StatusPanel1, Controls.btnNoMeter},
+                                  std::move(hooks), this);
 
-    connect(&Link, &MeterLink::statusChanged, this, [this](const LinkStatus& status) {
+    connect(&Meter.Link, &MeterLink::statusChanged, this, [this](const LinkStatus& status) {
         RunControls->setLinkState(status.state);
         if (FrontPanel && status.state != LinkState::Searching)
             FrontPanel->lblNoConnection->setVisible(status.offline());
         LinkView->show(status);
     });
     // The meter in command mode sends no frames until it is asked again.
-    connect(&Link, &MeterLink::liveFramesStopped, this, [this] {
+    connect(&Meter.Link, &MeterLink::liveFramesStopped, this, [this] {
         if (FrontPanel)
             FrontPanel->lblNoConnection->setVisible(true);
     });
-    connect(&Link, &MeterLink::frameDecoded, this, [this](const LiveFrame& frame, bool previousHold) {
+    connect(&Meter.Link, &MeterLink::frameDecoded, this, [this](const LiveFrame& frame, bool previousHold) {
         LastFrame = frame;
         if (FrontPanel)
             FrontPanel->ShowLiveFrame(frame, previousHold);
     });
-    connect(&Link, &MeterLink::sampleDue, this, &TfrmMain::takeSample);
-    connect(&Link, &MeterLink::frameTick, this, &TfrmMain::frameTick);
+    connect(&Meter.Link, &MeterLink::sampleDue, this, &TfrmMain::takeSample);
+    connect(&Meter.Link, &MeterLink::frameTick, this, &TfrmMain::frameTick);
 }

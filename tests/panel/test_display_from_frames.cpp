@@ -1,6 +1,7 @@
 // What the meter's display shows after a run of live frames, without a
 // window: the rows, the unit marks, the mode and status marks and the battery,
 // and the display read out as text.
+#include "SampleFrame.h"
 #include "UserNumber.h"
 #include "link/LiveFrame.h"
 #include "panel/PanelDisplay.h"
@@ -16,25 +17,8 @@ constexpr std::uint8_t T1Over = 0x01, T2Over = 0x02, T4Over = 0x08, MaxOver = 0x
 
 LiveFrame frame(int mode, bool t1t2 = false, std::uint8_t overRange = 0, bool celsius = true)
 {
-    LiveFrame f;
-    f.Mode = mode;
-    f.T1T2 = t1t2;
-    f.OverRange = overRange;
-    f.Celsius = celsius;
+    LiveFrame f = sampleFrame(mode, t1t2, overRange, celsius);
     f.Battery = 3;
-    f.T1 = 30.5f;
-    f.T2 = 10.2f;
-    f.T3 = -3.0f;
-    f.T4 = 1370.0f;
-    f.Max = 256.3f;
-    f.Min = -12.5f;
-    f.Avg = 99.9f;
-    f.MaxDate = QStringLiteral("12-25");
-    f.MaxTime = QStringLiteral("09:05");
-    f.MinDate = QStringLiteral("01-02");
-    f.MinTime = QStringLiteral("23:59");
-    f.AvgDate = QStringLiteral("02-29");
-    f.AvgTime = QStringLiteral("00:00");
     return f;
 }
 

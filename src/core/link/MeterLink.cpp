@@ -111,15 +111,6 @@ void MeterLink::detachReceiver()
     Comm1.setOnRxChar(nullptr);
 }
 
-bool MeterLink::tryOpenComm1()
-{
-    try {
-        Comm1.Open();
-    } catch (const EComAbort&) {
-    }
-    return Comm1.Active();
-}
-
 void MeterLink::closeComm1Quietly()
 {
     Comm1.Close();  // closing a descriptor cannot fail in a way worth reporting

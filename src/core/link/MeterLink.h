@@ -142,8 +142,6 @@ signals:
     void liveFramesStopped();
 
 private:
-    // Opens Comm1, ignoring a failure; true when it is open afterwards.
-    bool tryOpenComm1();
     void closeComm1Quietly();
     void sendFromTimer(char letter);
     void report(LinkState state, const QList<UnopenedPort>& unopened = {});
